@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Sets up a Debian 12 machine, builds Brivatto, then starts it or tests it.
+#   ./build.sh run    install what is missing, build, start the program
+#   ./build.sh test   install what is missing, build, run every test and check
+set -euo pipefail
+cd "$(dirname "$0")"
+
+program_packages=(cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core)
+test_packages=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
+               clang-format clang-tidy cppcheck desktop-file-utils appstream dpkg-dev file)
+
+install_missing() {
+    local missing=() package
+    for package in "$@"; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'ok installed' || missing+=("$package")
+    done
+    [ ${#missing[@]} -eq 0 ] && return
+    local as_root=()
+    [ "$(id -u)" -eq 0 ] || as_root=(sudo)
+    echo "Installing: ${missing[*]}"
+    "${as_root[@]}" apt-get update
+    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
+}
+
+build() {
+    cmake --preset "$1"
+    cmake --build --preset "$1"
+}
+
+fuzz_rates() {
+    build fuzz
+    local corpus
+    corpus=$(mktemp -d)
+    trap 'rm -rf "$corpus"' RETURN
+    ./build/fuzz/fuzz/fuzz_rates -max_total_time=60 -timeout=10 -dict=fuzz/rates.dict "$corpus" fuzz/corpus
+}
+
+case "${1:-}" in
+    run)
+        install_missing "${program_packages[@]}"
+        build app
+        exec ./build/app/windows/brivatto
+        ;;
+    test)
+        install_missing "${program_packages[@]}" "${test_packages[@]}"
+        build default
+        ctest --preset default
+        build asan
+        ctest --preset asan
+        fuzz_rates
+        ;;
+    *)
+        echo "usage: $0 run|test" >&2
+        exit 2
+        ;;
+esac

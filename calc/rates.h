@@ -1,0 +1,65 @@
+// Rate calculations: plain data in, one CalcOutcome out.
+//
+// A converter window reads its controls (rate text, option state, selected
+// frequency entries, the NameTable held in its hidden labels) and the user's
+// decimal separator, calls one conversion and either shows the result text or
+// puts the message in a message box. Nothing here keeps state, touches a
+// window or reads the process locale.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace calc {
+
+// Entry texts of every frequency drop-down, index 0 to 5.
+inline constexpr std::array<std::string_view, 6> FrequencyList = {"12", "6", "4", "3", "2", "1"};
+
+struct NameRow {
+    std::string number;
+    std::string name;
+};
+
+// Row i pairs a frequency's number text with its Italian name.
+using NameTable = std::array<NameRow, 6>;
+
+NameTable DefaultNameTable();
+
+struct CalcOutcome {
+    enum class Kind { Result, Message };
+    Kind kind;
+    std::string text;
+
+    bool operator==(const CalcOutcome&) const = default;
+};
+
+inline constexpr std::string_view kAskForRate = "inserisci il tasso";
+inline constexpr std::string_view kAskForFrequency = "scegliere frequenza";
+inline constexpr std::string_view kNotComputable = "risultato non calcolabile con il tasso inserito";
+
+// The number at the start of text, point as decimal separator; blanks
+// (space, tab, line feed) are skipped wherever they stand. Unreadable text
+// reads as 0; magnitudes beyond a double read as +-infinity or +-0.
+double ReadLeadingNumber(std::string_view text);
+
+// Name of the last row whose number text equals frequency, or "".
+std::string LookUpFrequencyName(double frequency, const NameTable& table);
+
+// value x 100, two decimals, decimalSeparator between them, then "%".
+// Halves are rounded away from zero on the 15-significant-digit decimal
+// text of value x 100, so 0.01005 gives 1,01%. Meant for finite values.
+std::string FormatPercent(double value, std::string_view decimalSeparator);
+
+// No entry selected in a drop-down is std::nullopt.
+CalcOutcome ConvertNominalEffective(std::string_view rateText, bool inputIsNominal,
+                                    std::optional<std::string_view> frequencyEntry,
+                                    const NameTable& table, std::string_view decimalSeparator);
+
+CalcOutcome ConvertFrequency(std::string_view rateText,
+                             std::optional<std::string_view> currentFrequencyEntry,
+                             std::optional<std::string_view> newFrequencyEntry,
+                             const NameTable& table, std::string_view decimalSeparator);
+
+}  // namespace calc
