@@ -1,0 +1,247 @@
+#include "controls.h"
+
+#include "rates.h"
+#include "toolkit.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QRadioButton>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
+#include <algorithm>
+#include <limits>
+
+namespace controls {
+namespace {
+
+QString Text(std::string_view utf8) { return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())); }
+
+QColor FillColour(Fill fill, const QPalette& palette) {
+    switch (fill) {
+        case Fill::InactiveTitleText:
+            return toolkit::InactiveTitleTextColour(palette);
+        case Fill::TooltipBackground:
+            return toolkit::TooltipBackgroundColour(palette);
+        case Fill::Peach:
+            return QColor(255, 224, 192);
+        case Fill::Default:
+            break;
+    }
+    return {};
+}
+
+void ApplyFill(QWidget* widget, Fill fill) {
+    if (fill == Fill::Default) return;
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, FillColour(fill, palette));
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+QLabel* MakeLabel(const ControlSpec& spec, QWidget* parent) {
+    auto* label = new QLabel(Text(spec.caption), parent);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setTextFormat(Qt::PlainText);
+    if (spec.bordered) {
+        label->setFrameStyle(QFrame::Box | QFrame::Plain);
+        // The result can be selected and copied with the mouse, yet takes no focus.
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        label->setFocusPolicy(Qt::NoFocus);
+    }
+    return label;
+}
+
+QLineEdit* MakeTextEntry(QWidget* parent) {
+    auto* entry = new QLineEdit(parent);
+    entry->setMaxLength(std::numeric_limits<int>::max());
+    return entry;
+}
+
+QRadioButton* MakeOptionButton(const ControlSpec& spec, QWidget* parent) {
+    auto* option = new QRadioButton(Text(spec.caption), parent);
+    // Only the selected option of a group takes part in the tab order.
+    const auto followSelection = [option](bool selected) {
+        option->setFocusPolicy(selected ? Qt::StrongFocus : Qt::ClickFocus);
+    };
+    QObject::connect(option, &QRadioButton::toggled, option, followSelection);
+    option->setChecked(spec.selected);
+    followSelection(spec.selected);
+    return option;
+}
+
+QWidget* MakeControl(const ControlSpec& spec, QWidget* parent) {
+    switch (spec.kind) {
+        case Kind::PushButton: {
+            auto* button = new WrappingButton(Text(spec.caption), parent);
+            button->setAutoDefault(false);
+            return button;
+        }
+        case Kind::Label:
+            return MakeLabel(spec, parent);
+        case Kind::TextEntry:
+            return MakeTextEntry(parent);
+        case Kind::DropDown:
+            return new FrequencyDropDown(parent);
+        case Kind::OptionButton:
+            return MakeOptionButton(spec, parent);
+        case Kind::Frame:
+            return new QGroupBox(Text(spec.caption), parent);
+    }
+    return nullptr;
+}
+
+// The layout was drawn for an 8-point font; a wider family may still not fit
+// a caption in its box, and a clipped caption is worse than a smaller one.
+constexpr int kDesignPixelSize = 11;
+constexpr int kSmallestPixelSize = 8;
+
+void ShrinkUntilCaptionFits(QWidget* control) {
+    QFont font = control->font();
+    while (!CaptionFits(control) && font.pixelSize() > kSmallestPixelSize) {
+        font.setPixelSize(font.pixelSize() - 1);
+        control->setFont(font);
+    }
+}
+
+bool TakesFocus(Kind kind) { return kind != Kind::Label && kind != Kind::Frame; }
+
+void NameByLabel(QWidget* control, QLabel* label) {
+    label->setBuddy(control);
+    control->setAccessibleName(label->text());
+}
+
+void ChainTabOrder(std::span<const ControlSpec> specs, Controls& built) {
+    std::vector<const ControlSpec*> focusable;
+    for (const ControlSpec& spec : specs) {
+        if (TakesFocus(spec.kind) && spec.tab != kNoTab) focusable.push_back(&spec);
+    }
+    std::sort(focusable.begin(), focusable.end(),
+              [](const ControlSpec* a, const ControlSpec* b) { return a->tab < b->tab; });
+    for (std::size_t i = 1; i < focusable.size(); ++i) {
+        QWidget::setTabOrder(built.get<QWidget>(focusable[i - 1]->name), built.get<QWidget>(focusable[i]->name));
+    }
+    if (!focusable.empty()) built.setLowestTab(built.get<QWidget>(focusable.front()->name));
+}
+
+}  // namespace
+
+void WrappingButton::paintEvent(QPaintEvent*) {
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const QString caption = option.text;
+    option.text.clear();
+    painter.drawControl(QStyle::CE_PushButton, option);
+    painter.drawItemText(CaptionBox(this), Qt::AlignCenter | Qt::TextWordWrap, option.palette, isEnabled(), caption,
+                         QPalette::ButtonText);
+}
+
+FrequencyDropDown::FrequencyDropDown(QWidget* parent) : QComboBox(parent) {
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    setCompleter(nullptr);
+    for (std::string_view entry : calc::FrequencyList) addItem(Text(entry));
+    setCurrentIndex(-1);
+
+    QLineEdit* edit = lineEdit();
+    // Qt would select an entry whose text matches what was typed once editing ends.
+    QObject::disconnect(edit, &QLineEdit::editingFinished, this, nullptr);
+    connect(edit, &QLineEdit::textEdited, this, [this, edit](const QString& typed) {
+        if (currentIndex() == -1) return;
+        const int cursor = edit->cursorPosition();
+        setCurrentIndex(-1);
+        edit->setText(typed);
+        edit->setCursorPosition(cursor);
+    });
+}
+
+Controls BuildControls(QWidget* window, std::span<const ControlSpec> specs) {
+    Controls built;
+    for (const ControlSpec& spec : specs) {
+        QWidget* parent = spec.frame.empty() ? window : built.get<QWidget>(spec.frame);
+        QWidget* control = MakeControl(spec, parent);
+        control->setObjectName(Text(spec.name));
+        control->setGeometry(toolkit::PixelRect(spec.left, spec.top, spec.width, spec.height));
+        ApplyFill(control, spec.fill);
+        if (spec.hidden) control->hide();
+        ShrinkUntilCaptionFits(control);
+        built.add(control);
+    }
+    for (const ControlSpec& spec : specs) {
+        if (!spec.labelledBy.empty()) NameByLabel(built.get<QWidget>(spec.name), built.get<QLabel>(spec.labelledBy));
+    }
+    ChainTabOrder(specs, built);
+    return built;
+}
+
+QRect CaptionBox(const QWidget* control) {
+    if (const auto* button = qobject_cast<const QPushButton*>(control)) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        return button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).adjusted(2, 1, -2, -1);
+    }
+    if (const auto* option = qobject_cast<const QRadioButton*>(control)) {
+        QStyleOptionButton style;
+        style.initFrom(option);
+        style.text = option->text();
+        return option->style()->subElementRect(QStyle::SE_RadioButtonContents, &style, option);
+    }
+    if (const auto* frame = qobject_cast<const QGroupBox*>(control)) {
+        return frame->rect().adjusted(8, 0, -8, 0);
+    }
+    if (const auto* label = qobject_cast<const QLabel*>(control)) {
+        return label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(), -label->margin());
+    }
+    return control->rect();
+}
+
+bool CaptionFits(const QWidget* control) {
+    QString caption;
+    int flags = Qt::TextWordWrap;
+    if (const auto* button = qobject_cast<const QAbstractButton*>(control)) {
+        caption = button->text();
+    } else if (const auto* frame = qobject_cast<const QGroupBox*>(control)) {
+        caption = frame->title();
+        flags = Qt::TextSingleLine;
+    } else if (const auto* label = qobject_cast<const QLabel*>(control)) {
+        caption = label->text();
+    }
+    if (caption.isEmpty()) return true;
+    const QRect box = CaptionBox(control);
+    const QRect needed = control->fontMetrics().boundingRect(box, flags, caption);
+    return needed.width() <= box.width() && needed.height() <= box.height();
+}
+
+FormWindow::FormWindow(const QString& objectName, const QString& caption, QPixmap picture, QSize clientTwips,
+                       std::function<void()> endProgram)
+    : picture_(std::move(picture)), endProgram_(std::move(endProgram)) {
+    setObjectName(objectName);
+    setWindowTitle(caption);
+    resize(toolkit::Pixels(clientTwips.width()), toolkit::Pixels(clientTwips.height()));
+    QPalette background = palette();
+    background.setColor(QPalette::Window, toolkit::InactiveTitleTextColour(background));
+    setPalette(background);
+    setAutoFillBackground(true);
+    QFont designFont = font();
+    designFont.setPixelSize(kDesignPixelSize);
+    setFont(designFont);
+}
+
+void FormWindow::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, picture_);
+}
+
+void FormWindow::closeEvent(QCloseEvent* event) {
+    // Only one window is ever shown: closing it must not leave a hidden program running.
+    event->ignore();
+    endProgram_();
+}
+
+}  // namespace controls

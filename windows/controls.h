@@ -1,0 +1,101 @@
+// A window's controls are described by one table of ControlSpec rows, close
+// to the window, and built here: geometry in twips, objectName as the design
+// names the control, tab order from the tab positions, accessible names.
+#pragma once
+
+#include <QComboBox>
+#include <QHash>
+#include <QPixmap>
+#include <QPushButton>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace controls {
+
+enum class Kind { PushButton, Label, TextEntry, DropDown, OptionButton, Frame };
+
+enum class Fill { Default, InactiveTitleText, TooltipBackground, Peach };
+
+inline constexpr int kNoTab = -1;
+
+struct ControlSpec {
+    std::string_view name = {};     // objectName, e.g. "Label6(0)"
+    Kind kind = Kind::Label;
+    std::string_view caption = {};  // UTF-8
+    int left = 0;  // twips, relative to the window or the frame
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    int tab = kNoTab;
+    std::string_view frame = {};       // the frame holding the control
+    Fill fill = Fill::Default;
+    std::string_view labelledBy = {};  // the label naming a text entry or drop-down
+    bool bordered = false;             // single-line border (result label)
+    bool selected = false;             // option button selected at load
+    bool hidden = false;
+};
+
+// A push button whose caption wraps at word boundaries inside its box.
+class WrappingButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// A drop-down with an edit field where only picking from the list selects:
+// typing clears the selection but keeps the typed text, Enter adds nothing.
+class FrequencyDropDown : public QComboBox {
+public:
+    explicit FrequencyDropDown(QWidget* parent);
+};
+
+// The controls of one window, by name.
+class Controls {
+public:
+    template <class Widget>
+    Widget* get(std::string_view name) const {
+        return qobject_cast<Widget*>(byName_.value(QString::fromUtf8(name.data(), qsizetype(name.size()))));
+    }
+    void add(QWidget* widget) { byName_.insert(widget->objectName(), widget); }
+    QWidget* lowestTab() const { return lowestTab_; }
+    void setLowestTab(QWidget* widget) { lowestTab_ = widget; }
+
+private:
+    QHash<QString, QWidget*> byName_;
+    QWidget* lowestTab_ = nullptr;
+};
+
+// Creates every control of specs inside window, frames before their children.
+Controls BuildControls(QWidget* window, std::span<const ControlSpec> specs);
+
+// Where a control's caption is drawn, in the control's own coordinates.
+QRect CaptionBox(const QWidget* control);
+
+// True when the caption, wrapped at word boundaries, fits CaptionBox.
+bool CaptionFits(const QWidget* control);
+
+// A top-level window with the common look: background colour, a picture at
+// the top-left at natural size, and the frame's close control ending the
+// program like "end".
+class FormWindow : public QWidget {
+public:
+    FormWindow(const QString& objectName, const QString& caption, QPixmap picture, QSize clientTwips,
+               std::function<void()> endProgram);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QPixmap picture_;
+    std::function<void()> endProgram_;
+};
+
+}  // namespace controls

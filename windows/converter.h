@@ -1,0 +1,40 @@
+// What the two converter windows share: the frequency legend, the hidden
+// frame whose labels hold the window's NameTable, and the way a calculation's
+// outcome reaches the user.
+#pragma once
+
+#include "controls.h"
+#include "rates.h"
+#include "toolkit.h"
+
+#include <QLabel>
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QComboBox;
+
+namespace converter {
+
+// The legend's six lines inside frameName, named by the window's own label array.
+void AppendLegend(std::vector<controls::ControlSpec>& specs, std::string_view frameName,
+                  const std::array<std::string_view, 6>& lineNames);
+
+// Frame3 at (left, top) twips, never shown, with Label6(i) and Label7(i).
+void AppendNameTableFrame(std::vector<controls::ControlSpec>& specs, int left, int top);
+
+// Row i is read from the captions of Label6(i) and Label7(i).
+calc::NameTable ReadNameTable(const controls::Controls& controls);
+
+// The selected entry's text, or none when no entry is selected.
+std::optional<std::string> SelectedEntry(const QComboBox* dropDown);
+
+std::string DecimalSeparator();
+
+// A result becomes resultLabel's caption; a message goes to the message box.
+void ShowOutcome(const calc::CalcOutcome& outcome, QLabel* resultLabel, const toolkit::Platform& platform);
+
+}  // namespace converter

@@ -1,0 +1,51 @@
+#include "form1.h"
+
+#include "authors.h"
+#include "windowset.h"
+
+#include <QPushButton>
+
+#include <string>
+
+namespace {
+
+using controls::ControlSpec;
+using controls::Fill;
+using controls::Kind;
+
+std::string Credits() { return std::string("lavoro svolto da: ") + kAuthors; }
+
+std::vector<ControlSpec> Layout(std::string_view credits) {
+    return {
+        {.name = "Command1", .kind = Kind::PushButton,
+         .caption = "trasforma tassi da nominali a effettivi e viceversa",
+         .left = 6240, .top = 840, .width = 2535, .height = 1215, .tab = 0},
+        {.name = "Command2", .kind = Kind::PushButton, .caption = "end",
+         .left = 9960, .top = 8640, .width = 1215, .height = 735, .tab = 1},
+        {.name = "Command3", .kind = Kind::PushButton,
+         .caption = "trasforma tassi effettivi da una frequenza all'altra",
+         .left = 6240, .top = 3720, .width = 2535, .height = 1215, .tab = 2},
+        {.name = "Label1", .kind = Kind::Label, .caption = credits,
+         .left = 360, .top = 10200, .width = 8055, .height = 375, .fill = Fill::InactiveTitleText},
+    };
+}
+
+}  // namespace
+
+Form1::Form1(WindowSet& windows)
+    : FormWindow(QStringLiteral("Form1"), QStringLiteral("menù"), QPixmap(QStringLiteral(":/assets/menu.png")),
+                 QSize(10410, 7590), windows.platform().endProgram),
+      windows_(windows),
+      controls_(controls::BuildControls(this, Layout(Credits()))) {
+    connect(controls_.get<QPushButton>("Command1"), &QPushButton::clicked, this, [this] {
+        windows_.ShowForm2();
+        hide();
+    });
+    connect(controls_.get<QPushButton>("Command3"), &QPushButton::clicked, this, [this] {
+        windows_.ShowForm3();
+        hide();
+    });
+    connect(controls_.get<QPushButton>("Command2"), &QPushButton::clicked, this,
+            [this] { windows_.platform().endProgram(); });
+    controls_.lowestTab()->setFocus();
+}

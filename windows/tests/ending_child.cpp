@@ -1,0 +1,57 @@
+// ending_child WINDOW ACTION: opens WINDOW (Form1, Form2 or Form3) of a real
+// window set, then ends the program through its "end" button (ACTION end) or
+// its frame's close control (ACTION close). Prints "close event" when a
+// window hears of a close, and exits 3 if the program survives.
+#include "form1.h"
+#include "form2.h"
+#include "form3.h"
+#include "windowset.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+class CloseEventReporter : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Close) {
+            std::printf("close event\n");
+            std::fflush(stdout);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+QWidget* Open(WindowSet& windows, const char* name) {
+    if (std::strcmp(name, "Form2") == 0) return &windows.ShowForm2();
+    if (std::strcmp(name, "Form3") == 0) return &windows.ShowForm3();
+    return &windows.ShowForm1();
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    if (argc != 3) return 2;
+    WindowSet windows(toolkit::DesktopPlatform());
+    windows.Start();
+    CloseEventReporter reporter;
+    application.installEventFilter(&reporter);
+    QTimer::singleShot(0, [&] {
+        QWidget* window = Open(windows, argv[1]);
+        if (window != windows.form1()) windows.form1()->hide();
+        if (std::strcmp(argv[2], "close") == 0) {
+            window->close();
+        } else {
+            window->findChild<QPushButton*>(QStringLiteral("Command2"))->click();
+        }
+        QApplication::exit(3);
+    });
+    return QApplication::exec();
+}

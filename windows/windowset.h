@@ -1,0 +1,43 @@
+// The program's three windows: each is created the first time it is shown
+// and kept, shown or hidden, until the program ends.
+#pragma once
+
+#include "toolkit.h"
+
+#include <memory>
+
+class Form1;
+class Form2;
+class Form3;
+
+class WindowSet {
+public:
+    explicit WindowSet(toolkit::Platform platform);
+    ~WindowSet();
+    WindowSet(const WindowSet&) = delete;
+    WindowSet& operator=(const WindowSet&) = delete;
+
+    // Loads and shows the menu.
+    void Start();
+
+    // Shows the window, loading (and maximising) it the first time.
+    Form1& ShowForm1();
+    Form2& ShowForm2();
+    Form3& ShowForm3();
+
+    // nullptr until the window has been shown once.
+    Form1* form1() const { return form1_.get(); }
+    Form2* form2() const { return form2_.get(); }
+    Form3* form3() const { return form3_.get(); }
+
+    const toolkit::Platform& platform() const { return platform_; }
+
+private:
+    template <class Form>
+    Form& Show(std::unique_ptr<Form>& slot);
+
+    toolkit::Platform platform_;
+    std::unique_ptr<Form1> form1_;
+    std::unique_ptr<Form2> form2_;
+    std::unique_ptr<Form3> form3_;
+};
