@@ -29,6 +29,9 @@ struct NominalEffectiveCase {
     CalcOutcome expected;
 };
 
+// Test listings name the row, not its bytes.
+void PrintTo(const NominalEffectiveCase& row, std::ostream* os) { *os << row.name; }
+
 class ConvertNominalEffectiveTest : public testing::TestWithParam<NominalEffectiveCase> {};
 
 TEST_P(ConvertNominalEffectiveTest, GivesResultOrMessage) {
@@ -63,6 +66,9 @@ struct FrequencyCase {
     std::optional<std::string_view> next;
     CalcOutcome expected;
 };
+
+// Test listings name the row, not its bytes.
+void PrintTo(const FrequencyCase& row, std::ostream* os) { *os << row.name; }
 
 class ConvertFrequencyTest : public testing::TestWithParam<FrequencyCase> {};
 

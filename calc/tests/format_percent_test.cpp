@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -12,6 +13,9 @@ struct PercentCase {
     double value;
     const char* italian;  // comma as separator
 };
+
+// Test listings name the row, not its bytes.
+void PrintTo(const PercentCase& row, std::ostream* os) { *os << row.name; }
 
 class FormatPercentTest : public testing::TestWithParam<PercentCase> {};
 

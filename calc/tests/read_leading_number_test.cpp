@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -13,6 +14,9 @@ struct ReadCase {
     std::string text;
     double expected;
 };
+
+// Test listings name the row, not its bytes.
+void PrintTo(const ReadCase& row, std::ostream* os) { *os << row.name; }
 
 class ReadLeadingNumberTest : public testing::TestWithParam<ReadCase> {};
 
