@@ -38,7 +38,7 @@ std::vector<ControlSpec> Layout() {
         {.name = "Label5", .kind = Kind::Label, .caption = "risultato",
          .left = 480, .top = 4560, .width = 2295, .height = 255, .fill = Fill::InactiveTitleText},
         {.name = "Label1", .kind = Kind::Label,
-         .left = 480, .top = 4920, .width = 2295, .height = 615, .labelledBy = "Label5", .bordered = true},
+         .left = 480, .top = 4920, .width = 2295, .height = 615, .bordered = true},
         {.name = "Frame2", .kind = Kind::Frame, .caption = "Legenda frequenze",
          .left = 8400, .top = 1560, .width = 2175, .height = 2655, .fill = Fill::TooltipBackground},
         {.name = "Command4", .kind = Kind::PushButton, .caption = "pulisci",
