@@ -1,7 +1,11 @@
 #include "converter.h"
 
+#include "windowset.h"
+
 #include <QComboBox>
+#include <QLineEdit>
 #include <QLocale>
+#include <QPushButton>
 
 namespace converter {
 namespace {
@@ -27,6 +31,25 @@ constexpr int RowTop(std::size_t row) { return 360 + 360 * static_cast<int>(row)
 std::string Utf8(const QString& text) { return text.toStdString(); }
 
 }  // namespace
+
+void ConnectCommonControls(QWidget* window, const controls::Controls& controls, WindowSet& windows,
+                           std::string_view backButton) {
+    QObject::connect(controls.get<QPushButton>(backButton), &QPushButton::clicked, window, [window, &windows] {
+        windows.ShowForm1();
+        window->hide();
+    });
+    QObject::connect(controls.get<QPushButton>("Command2"), &QPushButton::clicked, window,
+                     [&windows] { windows.platform().endProgram(); });
+    controls.get<QLineEdit>("Text2")->installEventFilter(new toolkit::RateKeyFilter(windows.platform(), window));
+    controls.lowestTab()->setFocus();
+}
+
+void AppendResult(std::vector<ControlSpec>& specs) {
+    specs.push_back({.name = "Label5", .kind = Kind::Label, .caption = "risultato", .left = 480, .top = 4560,
+                     .width = 2295, .height = 255, .fill = controls::Fill::InactiveTitleText});
+    specs.push_back({.name = "Label1", .kind = Kind::Label, .left = 480, .top = 4920, .width = 2295, .height = 615,
+                     .bordered = true});
+}
 
 void AppendLegend(std::vector<ControlSpec>& specs, std::string_view frameName,
                   const std::array<std::string_view, 6>& lineNames) {

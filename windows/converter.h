@@ -16,8 +16,21 @@
 #include <vector>
 
 class QComboBox;
+class WindowSet;
 
 namespace converter {
+
+inline constexpr std::string_view kDecimalPointNote =
+    "N.B. i numeri decimali vanno inseriti con il punto e non con la virgola.";
+
+// What every converter does alike: its back button shows the menu, "end"
+// (Command2) ends the program, Text2 refuses the comma, and the window opens
+// on its lowest tab position.
+void ConnectCommonControls(QWidget* window, const controls::Controls& controls, WindowSet& windows,
+                           std::string_view backButton);
+
+// "risultato" and, under it, the bordered result label Label1.
+void AppendResult(std::vector<controls::ControlSpec>& specs);
 
 // The legend's six lines inside frameName, named by the window's own label array.
 void AppendLegend(std::vector<controls::ControlSpec>& specs, std::string_view frameName,

@@ -15,9 +15,6 @@ using controls::ControlSpec;
 using controls::Fill;
 using controls::Kind;
 
-constexpr std::string_view kDecimalPointNote =
-    "N.B. i numeri decimali vanno inseriti con il punto e non con la virgola.";
-
 std::vector<ControlSpec> Layout() {
     std::vector<ControlSpec> specs = {
         {.name = "Frame1", .kind = Kind::Frame, .caption = "Tassi",
@@ -30,7 +27,7 @@ std::vector<ControlSpec> Layout() {
          .left = 4680, .top = 2640, .width = 2055, .height = 255, .fill = Fill::InactiveTitleText},
         {.name = "Text2", .kind = Kind::TextEntry,
          .left = 4680, .top = 3000, .width = 2055, .height = 495, .tab = 6, .labelledBy = "Label3"},
-        {.name = "Label8", .kind = Kind::Label, .caption = kDecimalPointNote,
+        {.name = "Label8", .kind = Kind::Label, .caption = converter::kDecimalPointNote,
          .left = 6840, .top = 3360, .width = 2175, .height = 735, .fill = Fill::InactiveTitleText},
         {.name = "Label4", .kind = Kind::Label, .caption = "Frequenza in un anno",
          .left = 4680, .top = 3960, .width = 2055, .height = 255, .fill = Fill::InactiveTitleText},
@@ -38,10 +35,6 @@ std::vector<ControlSpec> Layout() {
          .left = 4680, .top = 4320, .width = 2055, .height = 315, .tab = 2, .labelledBy = "Label4"},
         {.name = "Command1", .kind = Kind::PushButton, .caption = "calcola",
          .left = 3960, .top = 5400, .width = 1455, .height = 855, .tab = 1},
-        {.name = "Label5", .kind = Kind::Label, .caption = "risultato",
-         .left = 480, .top = 4560, .width = 2295, .height = 255, .fill = Fill::InactiveTitleText},
-        {.name = "Label1", .kind = Kind::Label,
-         .left = 480, .top = 4920, .width = 2295, .height = 615, .bordered = true},
         {.name = "Frame2", .kind = Kind::Frame, .caption = "Legenda frequenze",
          .left = 8040, .top = 480, .width = 2175, .height = 2655, .fill = Fill::TooltipBackground},
         {.name = "Command4", .kind = Kind::PushButton, .caption = "pulisci",
@@ -51,6 +44,7 @@ std::vector<ControlSpec> Layout() {
         {.name = "Command2", .kind = Kind::PushButton, .caption = "end",
          .left = 9840, .top = 8640, .width = 1335, .height = 615, .tab = 0},
     };
+    converter::AppendResult(specs);
     converter::AppendLegend(specs, "Frame2",
                             {"Label2(0)", "Label2(1)", "Label2(2)", "Label2(3)", "Label2(4)", "Label2(5)"});
     converter::AppendNameTableFrame(specs, 1080, 5640);
@@ -66,14 +60,7 @@ Form2::Form2(WindowSet& windows)
       controls_(controls::BuildControls(this, Layout())) {
     connect(controls_.get<QPushButton>("Command1"), &QPushButton::clicked, this, &Form2::Calculate);
     connect(controls_.get<QPushButton>("Command4"), &QPushButton::clicked, this, &Form2::Clear);
-    connect(controls_.get<QPushButton>("Command3"), &QPushButton::clicked, this, [this] {
-        windows_.ShowForm1();
-        hide();
-    });
-    connect(controls_.get<QPushButton>("Command2"), &QPushButton::clicked, this,
-            [this] { windows_.platform().endProgram(); });
-    controls_.get<QLineEdit>("Text2")->installEventFilter(new toolkit::RateKeyFilter(windows_.platform(), this));
-    controls_.lowestTab()->setFocus();
+    converter::ConnectCommonControls(this, controls_, windows_, "Command3");
 }
 
 void Form2::Calculate() {

@@ -14,16 +14,13 @@ using controls::ControlSpec;
 using controls::Fill;
 using controls::Kind;
 
-constexpr std::string_view kDecimalPointNote =
-    "N.B. i numeri decimali vanno inseriti con il punto e non con la virgola.";
-
 std::vector<ControlSpec> Layout() {
     std::vector<ControlSpec> specs = {
         {.name = "Label3", .kind = Kind::Label, .caption = "Tasso effettivo in percentuale",
          .left = 5040, .top = 240, .width = 2175, .height = 255, .fill = Fill::InactiveTitleText},
         {.name = "Text2", .kind = Kind::TextEntry,
          .left = 5040, .top = 600, .width = 2175, .height = 615, .tab = 3, .labelledBy = "Label3"},
-        {.name = "Label9", .kind = Kind::Label, .caption = kDecimalPointNote,
+        {.name = "Label9", .kind = Kind::Label, .caption = converter::kDecimalPointNote,
          .left = 7320, .top = 600, .width = 2175, .height = 735, .fill = Fill::InactiveTitleText},
         {.name = "Label4", .kind = Kind::Label, .caption = "Frequenza in un anno",
          .left = 5040, .top = 1680, .width = 2175, .height = 255, .fill = Fill::InactiveTitleText},
@@ -35,10 +32,6 @@ std::vector<ControlSpec> Layout() {
          .left = 5040, .top = 3120, .width = 2175, .height = 315, .tab = 10, .labelledBy = "Label2(0)"},
         {.name = "Command3", .kind = Kind::PushButton, .caption = "calcola",
          .left = 4800, .top = 4440, .width = 1815, .height = 855, .tab = 2},
-        {.name = "Label5", .kind = Kind::Label, .caption = "risultato",
-         .left = 480, .top = 4560, .width = 2295, .height = 255, .fill = Fill::InactiveTitleText},
-        {.name = "Label1", .kind = Kind::Label,
-         .left = 480, .top = 4920, .width = 2295, .height = 615, .bordered = true},
         {.name = "Frame2", .kind = Kind::Frame, .caption = "Legenda frequenze",
          .left = 8400, .top = 1560, .width = 2175, .height = 2655, .fill = Fill::TooltipBackground},
         {.name = "Command4", .kind = Kind::PushButton, .caption = "pulisci",
@@ -48,6 +41,7 @@ std::vector<ControlSpec> Layout() {
         {.name = "Command2", .kind = Kind::PushButton, .caption = "end",
          .left = 9840, .top = 8640, .width = 1335, .height = 735, .tab = 1},
     };
+    converter::AppendResult(specs);
     // The legend shares the label array of "frequenza nuova": index 0 is taken.
     converter::AppendLegend(specs, "Frame2",
                             {"Label2(6)", "Label2(1)", "Label2(2)", "Label2(3)", "Label2(4)", "Label2(5)"});
@@ -64,14 +58,7 @@ Form3::Form3(WindowSet& windows)
       controls_(controls::BuildControls(this, Layout())) {
     connect(controls_.get<QPushButton>("Command3"), &QPushButton::clicked, this, &Form3::Calculate);
     connect(controls_.get<QPushButton>("Command4"), &QPushButton::clicked, this, &Form3::Clear);
-    connect(controls_.get<QPushButton>("Command1"), &QPushButton::clicked, this, [this] {
-        windows_.ShowForm1();
-        hide();
-    });
-    connect(controls_.get<QPushButton>("Command2"), &QPushButton::clicked, this,
-            [this] { windows_.platform().endProgram(); });
-    controls_.get<QLineEdit>("Text2")->installEventFilter(new toolkit::RateKeyFilter(windows_.platform(), this));
-    controls_.lowestTab()->setFocus();
+    converter::ConnectCommonControls(this, controls_, windows_, "Command1");
 }
 
 void Form3::Calculate() {
