@@ -173,7 +173,8 @@ std::string FormatPercent(double value, std::string_view decimalSeparator) {
 
     const bool negative = text.front() == '-';
     const std::string_view mantissa = text.substr(negative ? 1 : 0, 16);  // d.dddddddddddddd
-    const std::string digits = std::string(1, mantissa[0]) + std::string(mantissa.substr(2));
+    std::string digits(1, mantissa[0]);
+    digits.append(mantissa.substr(2));
     int exponent = 0;
     const std::string_view exponentText = text.substr(text.find('e') + 1);
     std::from_chars(exponentText.data() + (exponentText.front() == '+' ? 1 : 0),
