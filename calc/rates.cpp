@@ -93,9 +93,8 @@ bool MagnitudeAboveOne(std::string_view number) {
     const auto firstNonZero = number.find_first_not_of("0.");
     if (firstNonZero == std::string_view::npos) return false;
     // Digits before the point, counted from the first significant one.
-    const long long leading = firstNonZero < point
-                                  ? static_cast<long long>(point - firstNonZero)
-                                  : -static_cast<long long>(firstNonZero - point - 1);
+    const long long leading = firstNonZero < point ? static_cast<long long>(point - firstNonZero)
+                                                   : -static_cast<long long>(firstNonZero - point - 1);
     return leading + exponent > 0;
 }
 
@@ -213,8 +212,8 @@ std::string FormatPercent(double value, std::string_view decimalSeparator) {
 }
 
 CalcOutcome ConvertNominalEffective(std::string_view rateText, bool inputIsNominal,
-                                    std::optional<std::string_view> frequencyEntry,
-                                    const NameTable& table, std::string_view decimalSeparator) {
+                                    std::optional<std::string_view> frequencyEntry, const NameTable& table,
+                                    std::string_view decimalSeparator) {
     if (rateText.empty()) return Message(kAskForRate);
     if (!frequencyEntry) return Message(kAskForFrequency);
 
@@ -230,10 +229,9 @@ CalcOutcome ConvertNominalEffective(std::string_view rateText, bool inputIsNomin
     return Result(FinitePercent(converted / 100.0, decimalSeparator), middle, name);
 }
 
-CalcOutcome ConvertFrequency(std::string_view rateText,
-                             std::optional<std::string_view> currentFrequencyEntry,
-                             std::optional<std::string_view> newFrequencyEntry,
-                             const NameTable& table, std::string_view decimalSeparator) {
+CalcOutcome ConvertFrequency(std::string_view rateText, std::optional<std::string_view> currentFrequencyEntry,
+                             std::optional<std::string_view> newFrequencyEntry, const NameTable& table,
+                             std::string_view decimalSeparator) {
     if (rateText.empty()) return Message(kAskForRate);
     if (!currentFrequencyEntry || !newFrequencyEntry) return Message(kAskForFrequency);
 

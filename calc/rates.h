@@ -54,12 +54,11 @@ std::string FormatPercent(double value, std::string_view decimalSeparator);
 
 // No entry selected in a drop-down is std::nullopt.
 CalcOutcome ConvertNominalEffective(std::string_view rateText, bool inputIsNominal,
-                                    std::optional<std::string_view> frequencyEntry,
-                                    const NameTable& table, std::string_view decimalSeparator);
+                                    std::optional<std::string_view> frequencyEntry, const NameTable& table,
+                                    std::string_view decimalSeparator);
 
-CalcOutcome ConvertFrequency(std::string_view rateText,
-                             std::optional<std::string_view> currentFrequencyEntry,
-                             std::optional<std::string_view> newFrequencyEntry,
-                             const NameTable& table, std::string_view decimalSeparator);
+CalcOutcome ConvertFrequency(std::string_view rateText, std::optional<std::string_view> currentFrequencyEntry,
+                             std::optional<std::string_view> newFrequencyEntry, const NameTable& table,
+                             std::string_view decimalSeparator);
 
 }  // namespace calc

@@ -6,10 +6,10 @@
 #include "windowset.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
-#include <QComboBox>
 #include <QPushButton>
 
 #include <cstdio>

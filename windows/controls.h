@@ -24,15 +24,15 @@ enum class Fill { Default, InactiveTitleText, TooltipBackground, Peach };
 inline constexpr int kNoTab = -1;
 
 struct ControlSpec {
-    std::string_view name = {};     // objectName, e.g. "Label6(0)"
+    std::string_view name = {};  // objectName, e.g. "Label6(0)"
     Kind kind = Kind::Label;
     std::string_view caption = {};  // UTF-8
-    int left = 0;  // twips, relative to the window or the frame
+    int left = 0;                   // twips, relative to the window or the frame
     int top = 0;
     int width = 0;
     int height = 0;
     int tab = kNoTab;
-    std::string_view frame = {};       // the frame holding the control
+    std::string_view frame = {};  // the frame holding the control
     Fill fill = Fill::Default;
     std::string_view labelledBy = {};  // the label naming a text entry or drop-down
     bool bordered = false;             // single-line border (result label)

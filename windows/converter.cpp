@@ -13,9 +13,8 @@ namespace {
 using controls::ControlSpec;
 using controls::Kind;
 
-constexpr std::array<std::string_view, 6> kLegendLines = {"12 = mensile",      "6 = bimestrale",
-                                                          "4 = trimestrale",   "3 = quadrimestrale",
-                                                          "2 = semestrale",    "1 = annuale"};
+constexpr std::array<std::string_view, 6> kLegendLines = {"12 = mensile",       "6 = bimestrale", "4 = trimestrale",
+                                                          "3 = quadrimestrale", "2 = semestrale", "1 = annuale"};
 constexpr std::array<std::string_view, 6> kNumberLabels = {"Label6(0)", "Label6(1)", "Label6(2)",
                                                            "Label6(3)", "Label6(4)", "Label6(5)"};
 constexpr std::array<std::string_view, 6> kNameLabels = {"Label7(0)", "Label7(1)", "Label7(2)",
@@ -44,6 +43,8 @@ void ConnectCommonControls(QWidget* window, const controls::Controls& controls, 
     controls.lowestTab()->setFocus();
 }
 
+// Layout rows, one a control.
+// clang-format off
 void AppendResult(std::vector<ControlSpec>& specs) {
     specs.push_back({.name = "Label5", .kind = Kind::Label, .caption = "risultato", .left = 480, .top = 4560,
                      .width = 2295, .height = 255, .fill = controls::Fill::InactiveTitleText});
@@ -70,6 +71,8 @@ void AppendNameTableFrame(std::vector<ControlSpec>& specs, int left, int top) {
                          .left = 840, .top = RowTop(row), .width = 1215, .height = 255, .frame = "Frame3"});
     }
 }
+
+// clang-format on
 
 calc::NameTable ReadNameTable(const controls::Controls& controls) {
     calc::NameTable table;

@@ -16,6 +16,8 @@ using controls::Kind;
 std::string Credits() { return std::string("lavoro svolto da: ") + kAuthors; }
 
 std::vector<ControlSpec> Layout(std::string_view credits) {
+    // One row a control, as the layout is read.
+    // clang-format off
     return {
         {.name = "Command1", .kind = Kind::PushButton,
          .caption = "trasforma tassi da nominali a effettivi e viceversa",
@@ -28,6 +30,7 @@ std::vector<ControlSpec> Layout(std::string_view credits) {
         {.name = "Label1", .kind = Kind::Label, .caption = credits,
          .left = 360, .top = 10200, .width = 8055, .height = 375, .fill = Fill::InactiveTitleText},
     };
+    // clang-format on
 }
 
 }  // namespace

@@ -16,6 +16,8 @@ using controls::Fill;
 using controls::Kind;
 
 std::vector<ControlSpec> Layout() {
+    // One row a control, as the layout is read.
+    // clang-format off
     std::vector<ControlSpec> specs = {
         {.name = "Frame1", .kind = Kind::Frame, .caption = "Tassi",
          .left = 4680, .top = 240, .width = 2415, .height = 1815},
@@ -44,6 +46,7 @@ std::vector<ControlSpec> Layout() {
         {.name = "Command2", .kind = Kind::PushButton, .caption = "end",
          .left = 9840, .top = 8640, .width = 1335, .height = 615, .tab = 0},
     };
+    // clang-format on
     converter::AppendResult(specs);
     converter::AppendLegend(specs, "Frame2",
                             {"Label2(0)", "Label2(1)", "Label2(2)", "Label2(3)", "Label2(4)", "Label2(5)"});

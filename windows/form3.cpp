@@ -15,6 +15,8 @@ using controls::Fill;
 using controls::Kind;
 
 std::vector<ControlSpec> Layout() {
+    // One row a control, as the layout is read.
+    // clang-format off
     std::vector<ControlSpec> specs = {
         {.name = "Label3", .kind = Kind::Label, .caption = "Tasso effettivo in percentuale",
          .left = 5040, .top = 240, .width = 2175, .height = 255, .fill = Fill::InactiveTitleText},
@@ -41,6 +43,7 @@ std::vector<ControlSpec> Layout() {
         {.name = "Command2", .kind = Kind::PushButton, .caption = "end",
          .left = 9840, .top = 8640, .width = 1335, .height = 735, .tab = 1},
     };
+    // clang-format on
     converter::AppendResult(specs);
     // The legend shares the label array of "frequenza nuova": index 0 is taken.
     converter::AppendLegend(specs, "Frame2",
@@ -65,8 +68,8 @@ void Form3::Calculate() {
     const std::string rate = controls_.get<QLineEdit>("Text2")->text().toStdString();
     const std::optional<std::string> current = converter::SelectedEntry(controls_.get<QComboBox>("Combo1"));
     const std::optional<std::string> next = converter::SelectedEntry(controls_.get<QComboBox>("Combo2"));
-    const calc::CalcOutcome outcome = calc::ConvertFrequency(rate, current, next, converter::ReadNameTable(controls_),
-                                                             converter::DecimalSeparator());
+    const calc::CalcOutcome outcome =
+        calc::ConvertFrequency(rate, current, next, converter::ReadNameTable(controls_), converter::DecimalSeparator());
     converter::ShowOutcome(outcome, controls_.get<QLabel>("Label1"), windows_.platform());
 }
 

@@ -39,6 +39,7 @@ TEST_P(ConvertNominalEffectiveTest, GivesResultOrMessage) {
     EXPECT_EQ(calc::ConvertNominalEffective(c.rate, c.nominal, c.entry, calc::DefaultNameTable(), ","), c.expected);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Rows, ConvertNominalEffectiveTest,
     testing::Values(
@@ -58,6 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
         NominalEffectiveCase{"OverflowingRate", "1e400", true, "12", MessageText(calc::kNotComputable)},
         NominalEffectiveCase{"ProductBeyondDouble", "1e308", false, "12", MessageText(calc::kNotComputable)}),
     [](const testing::TestParamInfo<NominalEffectiveCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 struct FrequencyCase {
     const char* name;
@@ -77,6 +79,7 @@ TEST_P(ConvertFrequencyTest, GivesResultOrMessage) {
     EXPECT_EQ(calc::ConvertFrequency(c.rate, c.current, c.next, calc::DefaultNameTable(), ","), c.expected);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Rows, ConvertFrequencyTest,
     testing::Values(
@@ -95,6 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
         FrequencyCase{"NoCurrentEntry", "5", std::nullopt, "1", MessageText(calc::kAskForFrequency)},
         FrequencyCase{"NoNewEntry", "5", "12", std::nullopt, MessageText(calc::kAskForFrequency)}),
     [](const testing::TestParamInfo<FrequencyCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(Conversions, UseTheTableTheyAreGiven) {
     calc::NameTable table = calc::DefaultNameTable();

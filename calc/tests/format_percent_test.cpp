@@ -24,6 +24,7 @@ TEST_P(FormatPercentTest, WritesTwoDecimalsWithTheGivenSeparator) {
     EXPECT_EQ(calc::FormatPercent(c.value, ","), c.italian);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Values, FormatPercentTest,
     testing::Values(
@@ -48,10 +49,13 @@ INSTANTIATE_TEST_SUITE_P(
         PercentCase{"LargeKeepsFifteenDigits", 1e20, "10000000000000000000000,00%"},
         PercentCase{"Subnormal", std::numeric_limits<double>::denorm_min(), "0,00%"}),
     [](const testing::TestParamInfo<PercentCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(FormatPercent, UsesTheCallersSeparator) {
     EXPECT_EQ(calc::FormatPercent(1.0 / 60.0, "."), "1.67%");
-    EXPECT_EQ(calc::FormatPercent(1.0 / 60.0, "\xd9\xab"), "1\xd9\xab" "67%");  // Arabic decimal separator
+    EXPECT_EQ(calc::FormatPercent(1.0 / 60.0, "\xd9\xab"),
+              "1\xd9\xab"
+              "67%");  // Arabic decimal separator
 }
 
 }  // namespace

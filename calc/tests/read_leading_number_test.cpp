@@ -33,6 +33,7 @@ TEST_P(ReadLeadingNumberTest, ReadsTheLeadingNumber) {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Texts, ReadLeadingNumberTest,
     testing::Values(
@@ -77,6 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"ManyDigitsBeforeNegativeExponent", "1000000000000000000000e-330", 1e-309},
         ReadCase{"ZeroWithHugeExponent", "0e99999", 0.0}),
     [](const testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(ReadLeadingNumber, LongTextIsReadWhole) {
     // A long run of digits with blanks, then garbage: one number, read to the end.

@@ -157,8 +157,12 @@ void WindowsTest::menuLeadsToEachConverterAndBack_data() {
     QTest::addColumn<QString>("menuButton");
     QTest::addColumn<QString>("backButton");
     QTest::addColumn<QString>("backCaption");
-    QTest::newRow("nominal-effective") << "Command1" << "Command3" << "torna al menù";
-    QTest::newRow("frequency") << "Command3" << "Command1" << "torna al menu";
+    QTest::newRow("nominal-effective") << "Command1"
+                                       << "Command3"
+                                       << "torna al menù";
+    QTest::newRow("frequency") << "Command3"
+                               << "Command1"
+                               << "torna al menu";
 }
 
 void WindowsTest::menuLeadsToEachConverterAndBack() {
@@ -260,7 +264,8 @@ void WindowsTest::everyFocusableControlHasAnAccessibleName() {
         for (QWidget* control : window->findChildren<QWidget*>()) {
             if (control->objectName().isEmpty() || control->focusPolicy() == Qt::NoFocus) continue;
             const auto* button = qobject_cast<QAbstractButton*>(control);
-            const QString name = control->accessibleName().isEmpty() && button ? button->text() : control->accessibleName();
+            const QString name =
+                control->accessibleName().isEmpty() && button ? button->text() : control->accessibleName();
             QVERIFY2(!name.isEmpty(), qPrintable(control->objectName()));
         }
     }
@@ -272,8 +277,10 @@ void WindowsTest::everyFocusableControlHasAnAccessibleName() {
 void WindowsTest::converterOpensOnItsLowestTabPosition_data() {
     QTest::addColumn<QString>("menuButton");
     QTest::addColumn<QString>("focused");
-    QTest::newRow("nominal-effective on end") << "Command1" << "Command2";
-    QTest::newRow("frequency on back to menu") << "Command3" << "Command1";
+    QTest::newRow("nominal-effective on end") << "Command1"
+                                              << "Command2";
+    QTest::newRow("frequency on back to menu") << "Command3"
+                                               << "Command1";
 }
 
 void WindowsTest::converterOpensOnItsLowestTabPosition() {
@@ -289,11 +296,10 @@ void WindowsTest::tabFollowsTheTabPositions_data() {
     QTest::addColumn<QStringList>("sequence");
     QTest::newRow("menu") << QString() << QStringList{"Command1", "Command2", "Command3", "Command1"};
     // Only the selected option ("Nominale") is in the tab order.
-    QTest::newRow("nominal-effective")
-        << "Command1"
-        << QStringList{"Command2", "Command1", "Combo1", "Option1", "Text2", "Command3", "Command4", "Command2"};
-    QTest::newRow("frequency")
-        << "Command3" << QStringList{"Command3", "Text2", "Combo1", "Combo2", "Command4", "Command1", "Command2"};
+    QTest::newRow("nominal-effective") << "Command1" << QStringList{"Command2", "Command1", "Combo1",   "Option1",
+                                                                    "Text2",    "Command3", "Command4", "Command2"};
+    QTest::newRow("frequency") << "Command3" << QStringList{"Command3", "Text2",    "Combo1",  "Combo2",
+                                                            "Command4", "Command1", "Command2"};
 }
 
 void WindowsTest::tabFollowsTheTabPositions() {
@@ -321,10 +327,14 @@ void WindowsTest::controlsStandWhereTheLayoutSays_data() {
     QTest::addColumn<QRect>("pixels");  // twips / 15, relative to the parent
     QTest::newRow("menu button") << QString() << "Command1" << QRect(416, 56, 169, 81);
     QTest::newRow("menu credits") << QString() << "Label1" << QRect(24, 680, 537, 25);
-    QTest::newRow("option in its frame") << "Command1" << "Option2" << QRect(16, 64, 97, 25);
-    QTest::newRow("legend line in its frame") << "Command1" << "Label2(5)" << QRect(8, 144, 129, 17);
-    QTest::newRow("frequency drop-down") << "Command3" << "Combo2" << QRect(336, 208, 145, 21);
-    QTest::newRow("frequency legend first line") << "Command3" << "Label2(6)" << QRect(8, 24, 129, 17);
+    QTest::newRow("option in its frame") << "Command1"
+                                         << "Option2" << QRect(16, 64, 97, 25);
+    QTest::newRow("legend line in its frame") << "Command1"
+                                              << "Label2(5)" << QRect(8, 144, 129, 17);
+    QTest::newRow("frequency drop-down") << "Command3"
+                                         << "Combo2" << QRect(336, 208, 145, 21);
+    QTest::newRow("frequency legend first line") << "Command3"
+                                                 << "Label2(6)" << QRect(8, 24, 129, 17);
 }
 
 void WindowsTest::controlsStandWhereTheLayoutSays() {
@@ -342,7 +352,8 @@ void WindowsTest::roadOfOneRequest() {
     Pick(Control<QComboBox>(&form2, "Combo1"), 0);
     QCOMPARE(Control<QComboBox>(&form2, "Combo1")->currentText(), QStringLiteral("12"));
     QTest::mouseClick(Control<QPushButton>(&form2, "Command1"), Qt::LeftButton);
-    QCOMPARE(Control<QLabel>(&form2, "Label1")->text(), InRegionalSettings(QStringLiteral("1,00%   effettivo   mensile")));
+    QCOMPARE(Control<QLabel>(&form2, "Label1")->text(),
+             InRegionalSettings(QStringLiteral("1,00%   effettivo   mensile")));
     QVERIFY(recorder_->messages.isEmpty());
 }
 
@@ -395,12 +406,17 @@ void WindowsTest::messagesLeaveTheResultAlone_data() {
     QTest::addColumn<QString>("rate");
     QTest::addColumn<QList<int>>("entries");  // -1: left without a selection
     QTest::addColumn<QString>("message");
-    QTest::newRow("nominal-effective, empty rate") << "Command1" << "" << QList<int>{0} << "inserisci il tasso";
-    QTest::newRow("nominal-effective, no frequency") << "Command1" << "12" << QList<int>{-1} << "scegliere frequenza";
-    QTest::newRow("frequency, no new frequency") << "Command3" << "1" << QList<int>{0, -1} << "scegliere frequenza";
-    QTest::newRow("frequency, no current frequency") << "Command3" << "5" << QList<int>{-1, 0} << "scegliere frequenza";
+    QTest::newRow("nominal-effective, empty rate") << "Command1"
+                                                   << "" << QList<int>{0} << "inserisci il tasso";
+    QTest::newRow("nominal-effective, no frequency") << "Command1"
+                                                     << "12" << QList<int>{-1} << "scegliere frequenza";
+    QTest::newRow("frequency, no new frequency") << "Command3"
+                                                 << "1" << QList<int>{0, -1} << "scegliere frequenza";
+    QTest::newRow("frequency, no current frequency") << "Command3"
+                                                     << "5" << QList<int>{-1, 0} << "scegliere frequenza";
     QTest::newRow("frequency, root of a negative")
-        << "Command3" << "-150" << QList<int>{3, 4} << "risultato non calcolabile con il tasso inserito";
+        << "Command3"
+        << "-150" << QList<int>{3, 4} << "risultato non calcolabile con il tasso inserito";
 }
 
 void WindowsTest::messagesLeaveTheResultAlone() {
@@ -492,7 +508,8 @@ void WindowsTest::switchingOptionLeavesTheResult() {
     QVERIFY(!Control<QRadioButton>(&form2, "Option1")->isChecked());
     QCOMPARE(Control<QLabel>(&form2, "Label1")->text(), effective);
     Control<QPushButton>(&form2, "Command1")->click();
-    QCOMPARE(Control<QLabel>(&form2, "Label1")->text(), InRegionalSettings(QStringLiteral("144,00%   nominale   mensile")));
+    QCOMPARE(Control<QLabel>(&form2, "Label1")->text(),
+             InRegionalSettings(QStringLiteral("144,00%   nominale   mensile")));
 }
 
 void WindowsTest::resultCanBeSelectedButTakesNoFocus() {
