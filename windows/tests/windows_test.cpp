@@ -103,6 +103,7 @@ private slots:
     void clearEmptiesBothDropDowns();
     void switchingOptionLeavesTheResult();
     void resultCanBeSelectedButTakesNoFocus();
+    void enterAndEscapePressNoButton();
 
     void endingStopsTheProcess_data();
     void endingStopsTheProcess();
@@ -517,6 +518,19 @@ void WindowsTest::resultCanBeSelectedButTakesNoFocus() {
     QVERIFY(result->textInteractionFlags() & Qt::TextSelectableByMouse);
     QCOMPARE(result->focusPolicy(), Qt::NoFocus);
     QVERIFY(!Control(windows_->form3(), "Frame3")->isVisibleTo(windows_->form3()));
+}
+
+void WindowsTest::enterAndEscapePressNoButton() {
+    Form2& form2 = OpenForm2();
+    Type(&form2, "Text2", QStringLiteral("12"));
+    Pick(Control<QComboBox>(&form2, "Combo1"), 0);
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+        QTest::keyClick(Control(&form2, "Text2"), key);
+    }
+    QCOMPARE(Control<QLabel>(&form2, "Label1")->text(), QString());
+    QCOMPARE(VisibleWindows(), QList<QWidget*>{&form2});
+    QCOMPARE(recorder_->endRequests, 0);
+    QVERIFY(recorder_->messages.isEmpty());
 }
 
 void WindowsTest::endingStopsTheProcess_data() {
