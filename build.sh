@@ -47,6 +47,8 @@ case "${1:-}" in
         ctest --preset default
         build asan
         ctest --preset asan
+        scripts/check-code.sh build/default
+        scripts/check-package.sh build/default
         fuzz_rates
         ;;
     *)

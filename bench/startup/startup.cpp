@@ -153,6 +153,7 @@ double ClickToPainted(QAbstractButton* button, const QString& windowName) {
 // Exactly the program's start-up, then the clicks.
 [[noreturn]] void RunProgram() {
     PaintWaiter menuPainted(QStringLiteral("Form1"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.brivatto.Brivatto"));
     WindowSet windows(toolkit::DesktopPlatform());
     windows.Start();
     if (!menuPainted.wait()) ExitNow(1);

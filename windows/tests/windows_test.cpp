@@ -176,7 +176,7 @@ void WindowsTest::menuLeadsToEachConverterAndBack() {
         Control<QPushButton>(menu, qPrintable(menuButton))->click();
         QList<QWidget*> visible = VisibleWindows();
         QCOMPARE(visible.size(), 1);
-        if (round == 0) converter = visible.front();
+        if (!converter) converter = visible.front();
         QCOMPARE(visible.front(), converter);  // loaded once, kept
         QVERIFY(converter != menu);
         QCOMPARE(converter->windowTitle(), QStringLiteral("convertitore"));
@@ -231,7 +231,7 @@ void WindowsTest::commaShowsTheRealMessageBox() {
         caption = box->windowTitle();
         text = box->text();
         hadIcon = box->icon() != QMessageBox::NoIcon;
-        buttons = box->buttons().size();
+        buttons = static_cast<int>(box->buttons().size());
         box->button(QMessageBox::Ok)->click();
     };
     QTimer timer;
