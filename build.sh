@@ -7,7 +7,7 @@ cd "$(dirname "$0")"
 
 program_packages=(cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core)
 test_packages=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
-               clang-format clang-tidy cppcheck desktop-file-utils appstream dpkg-dev file)
+               clang-format clang-tidy cppcheck python3 git desktop-file-utils appstream dpkg-dev file)
 
 install_missing() {
     local missing=() package
