@@ -102,6 +102,7 @@ private slots:
     void clearEmptiesInputsButKeepsTheOption();
     void clearEmptiesBothDropDowns();
     void switchingOptionLeavesTheResult();
+    void optionsAndEntriesWorkFromTheKeyboard();
     void resultCanBeSelectedButTakesNoFocus();
     void enterAndEscapePressNoButton();
 
@@ -511,6 +512,30 @@ void WindowsTest::switchingOptionLeavesTheResult() {
     Control<QPushButton>(&form2, "Command1")->click();
     QCOMPARE(Control<QLabel>(&form2, "Label1")->text(),
              InRegionalSettings(QStringLiteral("144,00%   nominale   mensile")));
+}
+
+void WindowsTest::optionsAndEntriesWorkFromTheKeyboard() {
+    Form2& form2 = OpenForm2();
+    QApplication::setActiveWindow(&form2);
+    QVERIFY(QTest::qWaitForWindowActive(&form2));
+    Control(&form2, "Option1")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QVERIFY(Control<QRadioButton>(&form2, "Option2")->isChecked());
+    QCOMPARE(QApplication::focusWidget(), Control(&form2, "Option2"));
+
+    auto* dropDown = Control<QComboBox>(&form2, "Combo1");
+    dropDown->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCOMPARE(dropDown->currentIndex(), 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCOMPARE(dropDown->currentIndex(), 1);
+
+    Control(&form2, "Text2")->setFocus();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("3"));
+    Control(&form2, "Command1")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(Control<QLabel>(&form2, "Label1")->text(),
+             InRegionalSettings(QStringLiteral("18,00%   nominale   bimestrale")));
 }
 
 void WindowsTest::resultCanBeSelectedButTakesNoFocus() {
