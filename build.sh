@@ -29,10 +29,19 @@ build() {
 
 fuzz_rates() {
     build fuzz
-    local corpus
-    corpus=$(mktemp -d)
-    trap 'rm -rf "$corpus"' RETURN
-    ./build/fuzz/fuzz/fuzz_rates -max_total_time=60 -timeout=10 -dict=fuzz/rates.dict "$corpus" fuzz/corpus
+    local corpus log=build/fuzz/fuzz.log
+    corpus=$(mktemp -d)  # new inputs go here, the seed corpus stays as committed
+    echo "Fuzzing the rate calculations for 60 s (log: $log)"
+    local status=0
+    ./build/fuzz/fuzz/fuzz_rates -max_total_time=60 -timeout=10 -dict=fuzz/rates.dict \
+        "$corpus" fuzz/corpus > "$log" 2>&1 || status=$?
+    rm -rf "$corpus"
+    if [ "$status" -ne 0 ]; then
+        tail -n 60 "$log"
+        echo "fuzzing found a failure" >&2
+        return 1
+    fi
+    grep -E '^Done [0-9]+ runs' "$log"
 }
 
 case "${1:-}" in
@@ -44,12 +53,12 @@ case "${1:-}" in
     test)
         install_missing "${program_packages[@]}" "${test_packages[@]}"
         build default
-        ctest --preset default
         build asan
-        ctest --preset asan
         scripts/check-code.sh build/default
         scripts/check-package.sh build/default
         fuzz_rates
+        ctest --preset default
+        ctest --preset asan
         ;;
     *)
         echo "usage: $0 run|test" >&2
