@@ -42,12 +42,12 @@ void ApplyFill(QWidget* widget, Fill fill) {
     widget->setAutoFillBackground(true);
 }
 
-QLabel* MakeLabel(const ControlSpec& spec, QWidget* parent) {
-    auto* label = new QLabel(Text(spec.caption), parent);
+QLabel* MakeLabel(const ControlSpec& row, QWidget* parent) {
+    auto* label = new QLabel(Text(row.caption), parent);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setTextFormat(Qt::PlainText);
-    if (spec.bordered) {
+    if (row.bordered) {
         label->setFrameStyle(QFrame::Box | QFrame::Plain);
         // The result can be selected and copied with the mouse, yet takes no focus.
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -62,35 +62,35 @@ QLineEdit* MakeTextEntry(QWidget* parent) {
     return entry;
 }
 
-QRadioButton* MakeOptionButton(const ControlSpec& spec, QWidget* parent) {
-    auto* option = new QRadioButton(Text(spec.caption), parent);
+QRadioButton* MakeOptionButton(const ControlSpec& row, QWidget* parent) {
+    auto* option = new QRadioButton(Text(row.caption), parent);
     // Only the selected option of a group takes part in the tab order.
     const auto followSelection = [option](bool selected) {
         option->setFocusPolicy(selected ? Qt::StrongFocus : Qt::ClickFocus);
     };
     QObject::connect(option, &QRadioButton::toggled, option, followSelection);
-    option->setChecked(spec.selected);
-    followSelection(spec.selected);
+    option->setChecked(row.selected);
+    followSelection(row.selected);
     return option;
 }
 
-QWidget* MakeControl(const ControlSpec& spec, QWidget* parent) {
-    switch (spec.kind) {
+QWidget* MakeControl(const ControlSpec& row, QWidget* parent) {
+    switch (row.kind) {
         case Kind::PushButton: {
-            auto* button = new WrappingButton(Text(spec.caption), parent);
+            auto* button = new WrappingButton(Text(row.caption), parent);
             button->setAutoDefault(false);
             return button;
         }
         case Kind::Label:
-            return MakeLabel(spec, parent);
+            return MakeLabel(row, parent);
         case Kind::TextEntry:
             return MakeTextEntry(parent);
         case Kind::DropDown:
             return new FrequencyDropDown(parent);
         case Kind::OptionButton:
-            return MakeOptionButton(spec, parent);
+            return MakeOptionButton(row, parent);
         case Kind::Frame:
-            return new QGroupBox(Text(spec.caption), parent);
+            return new QGroupBox(Text(row.caption), parent);
     }
     return nullptr;
 }
@@ -117,8 +117,8 @@ void NameByLabel(QWidget* control, QLabel* label) {
 
 void ChainTabOrder(std::span<const ControlSpec> specs, Controls& built) {
     std::vector<const ControlSpec*> focusable;
-    for (const ControlSpec& spec : specs) {
-        if (TakesFocus(spec.kind) && spec.tab != kNoTab) focusable.push_back(&spec);
+    for (const ControlSpec& row : specs) {
+        if (TakesFocus(row.kind) && row.tab != kNoTab) focusable.push_back(&row);
     }
     std::sort(focusable.begin(), focusable.end(),
               [](const ControlSpec* a, const ControlSpec* b) { return a->tab < b->tab; });
@@ -162,18 +162,18 @@ FrequencyDropDown::FrequencyDropDown(QWidget* parent) : QComboBox(parent) {
 
 Controls BuildControls(QWidget* window, std::span<const ControlSpec> specs) {
     Controls built;
-    for (const ControlSpec& spec : specs) {
-        QWidget* parent = spec.frame.empty() ? window : built.get<QWidget>(spec.frame);
-        QWidget* control = MakeControl(spec, parent);
-        control->setObjectName(Text(spec.name));
-        control->setGeometry(toolkit::PixelRect(spec.left, spec.top, spec.width, spec.height));
-        ApplyFill(control, spec.fill);
-        if (spec.hidden) control->hide();
+    for (const ControlSpec& row : specs) {
+        QWidget* parent = row.frame.empty() ? window : built.get<QWidget>(row.frame);
+        QWidget* control = MakeControl(row, parent);
+        control->setObjectName(Text(row.name));
+        control->setGeometry(toolkit::PixelRect(row.left, row.top, row.width, row.height));
+        ApplyFill(control, row.fill);
+        if (row.hidden) control->hide();
         ShrinkUntilCaptionFits(control);
         built.add(control);
     }
-    for (const ControlSpec& spec : specs) {
-        if (!spec.labelledBy.empty()) NameByLabel(built.get<QWidget>(spec.name), built.get<QLabel>(spec.labelledBy));
+    for (const ControlSpec& row : specs) {
+        if (!row.labelledBy.empty()) NameByLabel(built.get<QWidget>(row.name), built.get<QLabel>(row.labelledBy));
     }
     ChainTabOrder(specs, built);
     return built;
