@@ -169,7 +169,8 @@ Controls BuildControls(QWidget* window, std::span<const ControlSpec> specs) {
         control->setGeometry(toolkit::PixelRect(row.left, row.top, row.width, row.height));
         ApplyFill(control, row.fill);
         if (row.hidden) control->hide();
-        ShrinkUntilCaptionFits(control);
+        // Captions never shown need no fitting: the hidden NameTable is only read.
+        if (control->isVisibleTo(window)) ShrinkUntilCaptionFits(control);
         built.add(control);
     }
     for (const ControlSpec& row : specs) {
