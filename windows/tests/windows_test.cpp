@@ -3,6 +3,7 @@
 #include "form1.h"
 #include "form2.h"
 #include "form3.h"
+#include "test_support.h"
 #include "toolkit.h"
 #include "windowset.h"
 
@@ -22,51 +23,7 @@
 
 #include <memory>
 
-namespace {
-
-// Stands in for the platform: records messages and requests to end.
-struct RecordingPlatform {
-    QStringList messages;
-    int endRequests = 0;
-
-    toolkit::Platform platform() {
-        return {[this](QWidget*, const QString& text) { messages << text; }, [this] { ++endRequests; }};
-    }
-};
-
-template <class Widget = QWidget>
-Widget* Control(QWidget* window, const char* name) {
-    auto* control = window->findChild<Widget*>(QString::fromUtf8(name));
-    if (!control) qFatal("no control %s in %s", name, qPrintable(window->objectName()));
-    return control;
-}
-
-QList<QWidget*> VisibleWindows() {
-    QList<QWidget*> visible;
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window->isVisible() && window->objectName().startsWith(QStringLiteral("Form"))) visible << window;
-    }
-    return visible;
-}
-
-// Expected texts are written with the Italian comma.
-QString InRegionalSettings(QString text) { return text.replace(QLatin1Char(','), QLocale::system().decimalPoint()); }
-
-void Pick(QComboBox* dropDown, int index) {
-    dropDown->showPopup();
-    QAbstractItemView* list = dropDown->view();
-    const QRect item = list->visualRect(list->model()->index(index, 0));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
-    QTRY_VERIFY(!list->isVisible());
-}
-
-void Type(QWidget* window, const char* name, const QString& text) {
-    auto* entry = Control<QLineEdit>(window, name);
-    entry->clear();
-    QTest::keyClicks(entry, text);
-}
-
-}  // namespace
+using namespace test_support;
 
 class WindowsTest : public QObject {
     Q_OBJECT
