@@ -530,7 +530,8 @@ void WindowsTest::endingStopsTheProcess() {
     QFETCH(QString, action);
     QFETCH(bool, closeEventExpected);
     QProcess child;
-    child.start(QStringLiteral(ENDING_CHILD), {window, action});
+    // The helper is built next to this test, wherever the build tree lies.
+    child.start(QCoreApplication::applicationDirPath() + QStringLiteral("/ending_child"), {window, action});
     QVERIFY(child.waitForFinished(20000));
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
     QCOMPARE(child.exitCode(), 0);
