@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Code-health checks on the project's own C++ files, using the compile
-# commands of an already-configured tree:
-#   (a) clang-format: every file is formatted as .clang-format says;
-#   (b) clang-tidy with .clang-tidy, every finding an error;
-#   (c) cppcheck, warning, performance and portability findings.
+# Code-health checks on the project's own files, using the compile commands
+# of an already-configured tree:
+#   (a) shellcheck on every shell script;
+#   (b) clang-format: every C++ file is formatted as .clang-format says;
+#   (c) no macro definition carries a path, since the tree may lie in any
+#       folder and tools read the definitions back unquoted;
+#   (d) clang-tidy with .clang-tidy, every finding an error;
+#   (e) cppcheck, warning, performance and portability findings.
 #   scripts/check-code.sh build/default
 set -euo pipefail
 
@@ -25,6 +28,18 @@ mapfile -t files < <(git ls-files --cached --others --exclude-standard -- '*.cpp
                      while read -r f; do [ -f "$f" ] && echo "$f"; done)
 [ ${#files[@]} -gt 0 ] || fail "no C++ files found under $root"
 
+# Shell scripts: named *.sh, or starting with a shell's #! line.
+scripts=()
+while IFS= read -r -d '' f; do
+    [ -f "$f" ] || continue
+    first_line=
+    [[ $f == *.sh ]] || IFS= read -r first_line <"$f" || true
+    [[ $f == *.sh || $first_line =~ ^\#!.*[/\ ](ba|da)?sh$ ]] && scripts+=("$f")
+done < <(git ls-files -z --cached --others --exclude-standard)
+[ ${#scripts[@]} -gt 0 ] || fail "no shell scripts found under $root"
+echo "== shellcheck (${#scripts[@]} scripts)"
+shellcheck --external-sources "${scripts[@]}" || fail "shellcheck has findings (above)"
+
 echo "== clang-format (${#files[@]} files)"
 unformatted=()
 for f in "${files[@]}"; do
@@ -38,21 +53,37 @@ fi
 # The compile commands of the project's own .cpp files only: tidy/ as they
 # are; cppcheck/ without Qt's autogen include folders, because cppcheck does
 # not read Qt's headers and would stop at the guard #error of an included
-# .moc file instead of checking the source.
+# .moc file instead of checking the source, and without Qt Test's path macros.
 mkdir "$work/tidy" "$work/cppcheck"
 python3 - "$build/compile_commands.json" "$work" "$root" "${files[@]}" <<'PY'
 import json, os, shlex, sys
 source, work, root, *files = sys.argv[1:]
+def write(name, value):
+    with open(os.path.join(work, name), "w", encoding="utf-8") as out:
+        out.write(value)
 own = {os.path.realpath(os.path.join(root, f)) for f in files if f.endswith(".cpp")}
-entries = [e for e in json.load(open(source))
-           if os.path.realpath(os.path.join(e["directory"], e["file"])) in own]
-json.dump(entries, open(os.path.join(work, "tidy", "compile_commands.json"), "w"), indent=1)
+with open(source, encoding="utf-8") as commands:
+    entries = [e for e in json.load(commands)
+               if os.path.realpath(os.path.join(e["directory"], e["file"])) in own]
+write("tidy/compile_commands.json", json.dumps(entries, indent=1))
+# Qt Test defines its own two for QFINDTESTDATA; cppcheck need not see them.
+qt_test_paths = ("-DQT_TESTCASE_BUILDDIR=", "-DQT_TESTCASE_SOURCEDIR=")
+path_macros = []
 for e in entries:
     args = e.pop("arguments", None) or shlex.split(e.pop("command"))
+    args = [a for a in args if not a.startswith(qt_test_paths)]
+    path_macros += [f"{e['file']}: {a}" for a in args if a.startswith("-D") and "/" in a]
     e["arguments"] = [a for a in args if not (a.startswith("-I") and "_autogen/" in a)]
-json.dump(entries, open(os.path.join(work, "cppcheck", "compile_commands.json"), "w"), indent=1)
-print("\n".join(e["file"] for e in entries), file=open(os.path.join(work, "units"), "w"))
+write("cppcheck/compile_commands.json", json.dumps(entries, indent=1))
+write("units", "\n".join(e["file"] for e in entries))
+write("path_macros", "\n".join(path_macros))
 PY
+echo "== macro definitions"
+if [ -s "$work/path_macros" ]; then
+    echo >>"$work/path_macros"
+    cat "$work/path_macros" >&2
+    fail "macro definitions carry paths (above): let the program or test find its file at run time"
+fi
 mapfile -t units < <(grep . "$work/units")
 [ ${#units[@]} -gt 0 ] || fail "no project .cpp file in $build/compile_commands.json"
 
