@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# Sets up a Debian 12 machine, builds Brivatto, then starts it or tests it.
+# Sets up a Debian 12 machine, builds Brivatto, then starts it, packages it or tests it.
 #   ./build.sh run    install what is missing, build, start the program
+#   ./build.sh deb    install what is missing, build the .deb in build/deb
 #   ./build.sh test   install what is missing, build, run every test and check
 set -euo pipefail
-cd "$(dirname "$0")"
+cd -- "$(dirname -- "$0")"
 
 program_packages=(cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core)
+package_packages=(dpkg-dev file)
 test_packages=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
-               clang-format clang-tidy cppcheck python3 git desktop-file-utils appstream dpkg-dev file)
+               clang-format clang-tidy cppcheck shellcheck python3 git desktop-file-utils appstream
+               lintian devscripts man-db binutils)
 
 install_missing() {
     local missing=() package
@@ -25,6 +28,12 @@ install_missing() {
 build() {
     cmake --preset "$1"
     cmake --build --preset "$1"
+}
+
+# The .deb of the program alone, built with the flags of dpkg-buildflags.
+build_deb() {
+    build deb
+    (cd build/deb && cpack)
 }
 
 fuzz_rates() {
@@ -50,18 +59,23 @@ case "${1:-}" in
         build app
         exec ./build/app/windows/brivatto
         ;;
+    deb)
+        install_missing "${program_packages[@]}" "${package_packages[@]}"
+        build_deb
+        ;;
     test)
-        install_missing "${program_packages[@]}" "${test_packages[@]}"
+        install_missing "${program_packages[@]}" "${package_packages[@]}" "${test_packages[@]}"
         build default
         build asan
+        build deb
         scripts/check-code.sh build/default
-        scripts/check-package.sh build/default
+        scripts/check-package.sh build/deb
         fuzz_rates
         ctest --preset default
         ctest --preset asan
         ;;
     *)
-        echo "usage: $0 run|test" >&2
+        echo "usage: $0 run|deb|test" >&2
         exit 2
         ;;
 esac
