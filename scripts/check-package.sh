@@ -118,8 +118,8 @@ if readelf -S -W "$program" | grep -qE '\.comment|\.debug_'; then
 fi
 echo "no .comment or debug section in the shipped program"
 
-echo "== installed program"
-[ -x "$program" ] || fail "not installed: $program"
+echo "== shipped program"
+[ -x "$program" ] || fail "not in the .deb: /usr/bin/brivatto"
 QT_QPA_PLATFORM=offscreen "$program" >"$work/program.log" 2>&1 &
 program_pid=$!
 sleep 2
@@ -128,11 +128,11 @@ if ! kill -0 "$program_pid" 2>/dev/null; then
     wait "$program_pid" || status=$?
     program_pid=
     cat "$work/program.log" >&2
-    fail "the installed program ended within 2 seconds (exit status $status)"
+    fail "the shipped program ended within 2 seconds (exit status $status)"
 fi
 kill "$program_pid"
 wait "$program_pid" 2>/dev/null || true
 program_pid=
-echo "the installed program started and kept running"
+echo "the shipped program started and kept running"
 
 echo "check-package: all good"
