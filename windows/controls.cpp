@@ -34,10 +34,22 @@ QColor FillColour(Fill fill, const QPalette& palette) {
     return {};
 }
 
+// The text colour the palette means to be read on each fill.
+QPalette::ColorRole PairedTextRole(Fill fill) {
+    return fill == Fill::TooltipBackground ? QPalette::ToolTipText : QPalette::WindowText;
+}
+
+// Fills the control and gives it, and the children that inherit its palette,
+// a text colour that reads on the fill.
 void ApplyFill(QWidget* widget, Fill fill) {
     if (fill == Fill::Default) return;
     QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, FillColour(fill, palette));
+    const QColor background = FillColour(fill, palette);
+    const QColor text = toolkit::ReadableTextColour(background, palette.color(QPalette::Active, PairedTextRole(fill)));
+    palette.setColor(QPalette::Window, background);
+    palette.setColor(QPalette::WindowText, text);
+    // A frame's title is drawn in the Text colour; a frame holds no text entry.
+    if (qobject_cast<QGroupBox*>(widget)) palette.setColor(QPalette::Text, text);
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
 }
@@ -225,10 +237,7 @@ FormWindow::FormWindow(const QString& objectName, const QString& caption, QPixma
     setObjectName(objectName);
     setWindowTitle(caption);
     resize(toolkit::Pixels(clientTwips.width()), toolkit::Pixels(clientTwips.height()));
-    QPalette background = palette();
-    background.setColor(QPalette::Window, toolkit::InactiveTitleTextColour(background));
-    setPalette(background);
-    setAutoFillBackground(true);
+    ApplyFill(this, Fill::InactiveTitleText);
     QFont designFont = font();
     designFont.setPixelSize(kDesignPixelSize);
     setFont(designFont);

@@ -6,6 +6,8 @@
 #include <QPalette>
 #include <QWidget>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace toolkit {
@@ -18,6 +20,31 @@ QColor InactiveTitleTextColour(const QPalette& palette) {
 
 QColor TooltipBackgroundColour(const QPalette& palette) {
     return palette.color(QPalette::Active, QPalette::ToolTipBase);
+}
+
+namespace {
+
+// Relative luminance of an sRGB colour, as WCAG 2.x defines it.
+double RelativeLuminance(const QColor& colour) {
+    const auto linear = [](double channel) {
+        return channel <= 0.03928 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+}
+
+}  // namespace
+
+double ContrastRatio(const QColor& first, const QColor& second) {
+    const double a = RelativeLuminance(first);
+    const double b = RelativeLuminance(second);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+QColor ReadableTextColour(const QColor& fill, const QColor& paired) {
+    if (ContrastRatio(fill, paired) >= kReadableContrast) return paired;
+    const QColor black(Qt::black);
+    const QColor white(Qt::white);
+    return ContrastRatio(fill, black) >= ContrastRatio(fill, white) ? black : white;
 }
 
 void ShowMessageBox(QWidget* parent, const QString& text) {

@@ -1,5 +1,5 @@
 // The thin layer over Qt that the windows rely on: twips to pixels, the
-// stand-ins for the system colours, the message box, ending the program and
+// stand-ins for the system colours and readable text on them, the message box, ending the program and
 // the key filter of the rate entry fields.
 #pragma once
 
@@ -25,6 +25,18 @@ constexpr QRect PixelRect(int left, int top, int width, int height) {
 // Qt has no indexed system colours; these stand in for the two the design uses.
 QColor InactiveTitleTextColour(const QPalette& palette);  // system colour 19
 QColor TooltipBackgroundColour(const QPalette& palette);  // system colour 24
+
+// The WCAG 2.x contrast ratio of two opaque colours: 1 for equal colours, 21
+// for black on white.
+double ContrastRatio(const QColor& first, const QColor& second);
+
+// The least contrast at which normal-size text reads (WCAG 2.x, level AA).
+inline constexpr double kReadableContrast = 4.5;
+
+// The colour to draw text in on fill: paired, the colour the palette meant for
+// that fill, when it reads on it; otherwise black or white, whichever reads
+// better, as some colour schemes pair colours that cannot be read together.
+QColor ReadableTextColour(const QColor& fill, const QColor& paired);
 
 inline const QString kApplicationTitle = QStringLiteral("Brivatto");
 
