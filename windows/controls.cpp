@@ -3,14 +3,17 @@
 #include "rates.h"
 #include "toolkit.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QRadioButton>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <limits>
@@ -231,21 +234,67 @@ bool CaptionFits(const QWidget* control) {
     return needed.width() <= box.width() && needed.height() <= box.height();
 }
 
-FormWindow::FormWindow(const QString& objectName, const QString& caption, QPixmap picture, QSize clientTwips,
+FormSurface::FormSurface(const QString& picturePath, QWidget* parent)
+    : QWidget(parent), picture_(picturePath), pictureSize_(QImageReader(picturePath).size()) {}
+
+QPixmap FormSurface::picture() const { return picture_.pixmap(pictureSize_, devicePixelRatioF()); }
+
+QSize FormSurface::minimumSizeHint() const {
+    QRect extent(QPoint(0, 0), pictureSize_);
+    for (const QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (control->isVisibleTo(this)) extent |= control->geometry();
+    }
+    // Scrolled to its end, the last control keeps a little of the background beside it.
+    constexpr int kEdgeGap = 8;
+    return extent.adjusted(0, 0, kEdgeGap, kEdgeGap).size();
+}
+
+void FormSurface::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, picture());
+}
+
+FormWindow::FormWindow(const QString& objectName, const QString& caption, const QString& picturePath, QSize clientTwips,
                        std::function<void()> endProgram)
-    : picture_(std::move(picture)), endProgram_(std::move(endProgram)) {
+    : scrollArea_(new QScrollArea(this)),
+      surface_(new FormSurface(picturePath, scrollArea_)),
+      endProgram_(std::move(endProgram)) {
     setObjectName(objectName);
     setWindowTitle(caption);
+    setWindowIcon(QIcon(QStringLiteral(":/assets/icon-48.png")));
     resize(toolkit::Pixels(clientTwips.width()), toolkit::Pixels(clientTwips.height()));
     ApplyFill(this, Fill::InactiveTitleText);
     QFont designFont = font();
     designFont.setPixelSize(kDesignPixelSize);
     setFont(designFont);
+
+    // Only the window paints the background; the scrolled parts over it are transparent.
+    scrollArea_->setObjectName(QStringLiteral("Scroller"));
+    scrollArea_->setFrameShape(QFrame::NoFrame);
+    scrollArea_->setFocusPolicy(Qt::NoFocus);
+    scrollArea_->setWidgetResizable(true);
+    scrollArea_->setWidget(surface_);
+    scrollArea_->viewport()->setAutoFillBackground(false);
+    surface_->setAutoFillBackground(false);
+    auto* fill = new QVBoxLayout(this);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(scrollArea_);
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget*, QWidget* focused) { ScrollToFocusedControl(focused); });
 }
 
-void FormWindow::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.drawPixmap(0, 0, picture_);
+void FormWindow::ScrollToFocusedControl(QWidget* focused) {
+    if (!focused || !surface_->isAncestorOf(focused)) return;
+    // The whole control comes into view, not only the edit field of a drop-down.
+    QWidget* control = focused;
+    while (control->parentWidget() != surface_ && !qobject_cast<QGroupBox*>(control->parentWidget())) {
+        control = control->parentWidget();
+    }
+    // ensureWidgetVisible() would show only a text entry's cursor: show the whole box instead.
+    constexpr int kScrollMargin = 8;
+    const QPoint centre = control->mapTo(surface_, control->rect().center());
+    scrollArea_->ensureVisible(centre.x(), centre.y(), control->width() / 2 + kScrollMargin,
+                               control->height() / 2 + kScrollMargin);
 }
 
 void FormWindow::closeEvent(QCloseEvent* event) {

@@ -5,8 +5,10 @@
 
 #include <QComboBox>
 #include <QHash>
+#include <QIcon>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QString>
 #include <QWidget>
 
@@ -81,20 +83,48 @@ QRect CaptionBox(const QWidget* control);
 // True when the caption, wrapped at word boundaries, fits CaptionBox.
 bool CaptionFits(const QWidget* control);
 
-// A top-level window with the common look: background colour, a picture at
-// the top-left at natural size, and the frame's close control ending the
-// program like "end".
-class FormWindow : public QWidget {
+// What a window's controls stand on: transparent over the window's
+// background, with the picture at its top-left at the picture's logical size.
+// The picture is drawn from its file as dense as the screen: Qt's @2x file
+// beside the 1x one on a screen scaled above 1, the 1x file elsewhere.
+class FormSurface : public QWidget {
 public:
-    FormWindow(const QString& objectName, const QString& caption, QPixmap picture, QSize clientTwips,
-               std::function<void()> endProgram);
+    FormSurface(const QString& picturePath, QWidget* parent);
+
+    // The pixmap drawn for the picture at this surface's device pixel ratio.
+    QPixmap picture() const;
+
+    // The extent of the layout: the picture and every visible control.
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override { return minimumSizeHint(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    QIcon picture_;
+    QSize pictureSize_;
+};
+
+// A top-level window with the common look: background colour, the picture at
+// the top-left, and the frame's close control ending the program like "end".
+// Its controls go on surface(), which scrolls, without a frame, only when the
+// window is smaller than the extent of its layout, and then to the focused control.
+class FormWindow : public QWidget {
+public:
+    FormWindow(const QString& objectName, const QString& caption, const QString& picturePath, QSize clientTwips,
+               std::function<void()> endProgram);
+
+    FormSurface* surface() const { return surface_; }
+
+protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    QPixmap picture_;
+    void ScrollToFocusedControl(QWidget* focused);
+
+    QScrollArea* scrollArea_;
+    FormSurface* surface_;
     std::function<void()> endProgram_;
 };
 

@@ -36,10 +36,10 @@ std::vector<ControlSpec> Layout(std::string_view credits) {
 }  // namespace
 
 Form1::Form1(WindowSet& windows)
-    : FormWindow(QStringLiteral("Form1"), QStringLiteral("menù"), QPixmap(QStringLiteral(":/assets/menu.png")),
+    : FormWindow(QStringLiteral("Form1"), QStringLiteral("menù"), QStringLiteral(":/assets/menu.png"),
                  QSize(10410, 7590), windows.platform().endProgram),
       windows_(windows),
-      controls_(controls::BuildControls(this, Layout(Credits()))) {
+      controls_(controls::BuildControls(surface(), Layout(Credits()))) {
     connect(controls_.get<QPushButton>("Command1"), &QPushButton::clicked, this, [this] {
         windows_.ShowForm2();
         hide();

@@ -57,10 +57,10 @@ std::vector<ControlSpec> Layout() {
 }  // namespace
 
 Form2::Form2(WindowSet& windows)
-    : FormWindow(QStringLiteral("Form2"), QStringLiteral("convertitore"),
-                 QPixmap(QStringLiteral(":/assets/converter.png")), QSize(4680, 3090), windows.platform().endProgram),
+    : FormWindow(QStringLiteral("Form2"), QStringLiteral("convertitore"), QStringLiteral(":/assets/converter.png"),
+                 QSize(4680, 3090), windows.platform().endProgram),
       windows_(windows),
-      controls_(controls::BuildControls(this, Layout())) {
+      controls_(controls::BuildControls(surface(), Layout())) {
     connect(controls_.get<QPushButton>("Command1"), &QPushButton::clicked, this, &Form2::Calculate);
     connect(controls_.get<QPushButton>("Command4"), &QPushButton::clicked, this, &Form2::Clear);
     converter::ConnectCommonControls(this, controls_, windows_, "Command3");

@@ -55,10 +55,10 @@ std::vector<ControlSpec> Layout() {
 }  // namespace
 
 Form3::Form3(WindowSet& windows)
-    : FormWindow(QStringLiteral("Form3"), QStringLiteral("convertitore"),
-                 QPixmap(QStringLiteral(":/assets/converter.png")), QSize(4680, 3090), windows.platform().endProgram),
+    : FormWindow(QStringLiteral("Form3"), QStringLiteral("convertitore"), QStringLiteral(":/assets/converter.png"),
+                 QSize(4680, 3090), windows.platform().endProgram),
       windows_(windows),
-      controls_(controls::BuildControls(this, Layout())) {
+      controls_(controls::BuildControls(surface(), Layout())) {
     connect(controls_.get<QPushButton>("Command3"), &QPushButton::clicked, this, &Form3::Calculate);
     connect(controls_.get<QPushButton>("Command4"), &QPushButton::clicked, this, &Form3::Clear);
     converter::ConnectCommonControls(this, controls_, windows_, "Command1");

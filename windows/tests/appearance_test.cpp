@@ -17,11 +17,15 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSet>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QStyleOptionGroupBox>
 #include <QTest>
 
+#include <array>
 #include <memory>
 
 using namespace test_support;
@@ -33,22 +37,15 @@ QPalette FusionPalette() {
     return fusion->standardPalette();
 }
 
-struct PaletteColours {
-    QString window = {}, windowText = {}, button = {}, buttonText = {}, base = {}, text = {}, tooltipBase = {},
-            tooltipText = {};
-};
-
-// Fusion's palette with the given colours in place of its own; empty keeps Fusion's.
-QPalette PaletteOf(const PaletteColours& colours) {
+// Fusion's palette with these colours, in the order of kRoles, in place of its
+// own; an empty colour keeps Fusion's.
+QPalette PaletteOf(const std::array<const char*, 8>& colours) {
+    constexpr std::array<QPalette::ColorRole, 8> kRoles = {
+        QPalette::Window, QPalette::WindowText, QPalette::Button,      QPalette::ButtonText,
+        QPalette::Base,   QPalette::Text,       QPalette::ToolTipBase, QPalette::ToolTipText};
     QPalette palette = FusionPalette();
-    const std::pair<QPalette::ColorRole, const QString&> roles[] = {
-        {QPalette::Window, colours.window},           {QPalette::WindowText, colours.windowText},
-        {QPalette::Button, colours.button},           {QPalette::ButtonText, colours.buttonText},
-        {QPalette::Base, colours.base},               {QPalette::Text, colours.text},
-        {QPalette::ToolTipBase, colours.tooltipBase}, {QPalette::ToolTipText, colours.tooltipText},
-    };
-    for (const auto& [role, colour] : roles) {
-        if (!colour.isEmpty()) palette.setColor(role, QColor(colour));
+    for (std::size_t i = 0; i < kRoles.size(); ++i) {
+        if (*colours[i] != '\0') palette.setColor(kRoles[i], QColor(QString::fromLatin1(colours[i])));
     }
     return palette;
 }
@@ -62,7 +59,9 @@ struct DrawnCaption {
 
 QColor BackgroundUnder(const QWidget* control) {
     for (const QWidget* widget = control; widget; widget = widget->parentWidget()) {
-        if (widget->autoFillBackground() || widget->isWindow()) return widget->palette().color(widget->backgroundRole());
+        if (widget->autoFillBackground() || widget->isWindow()) {
+            return widget->palette().color(widget->backgroundRole());
+        }
     }
     return {};
 }
@@ -81,7 +80,8 @@ DrawnCaption CaptionColours(const QWidget* control) {
         // The style chooses the title's colour.
         QStyleOptionGroupBox option;
         option.initFrom(frame);
-        const QRgb title = static_cast<QRgb>(frame->style()->styleHint(QStyle::SH_GroupBox_TextLabelColor, &option, frame));
+        const QRgb title =
+            static_cast<QRgb>(frame->style()->styleHint(QStyle::SH_GroupBox_TextLabelColor, &option, frame));
         return {QColor::fromRgba(title), BackgroundUnder(frame)};
     }
     if (const auto* label = qobject_cast<const QLabel*>(control)) {
@@ -119,8 +119,18 @@ private slots:
     void readableTextColourKeepsAReadablePair();
     void everyCaptionReadsOnItsBackground_data();
     void everyCaptionReadsOnItsBackground();
+    void picturesAreAsDenseAsTheScreen_data();
+    void picturesAreAsDenseAsTheScreen();
+    void tabBringsEveryControlIntoASmallWindow_data();
+    void tabBringsEveryControlIntoASmallWindow();
+    void lastControlsCanBeScrolledToAndClicked_data();
+    void lastControlsCanBeScrolledToAndClicked();
+    void maximisedOnALargeScreenNothingScrolls_data();
+    void maximisedOnALargeScreenNothingScrolls();
 
 private:
+    controls::FormWindow& Open(const QString& window);
+
     std::unique_ptr<RecordingPlatform> recorder_;
     std::unique_ptr<WindowSet> windows_;
 };
@@ -134,6 +144,13 @@ void AppearanceTest::cleanup() {
     windows_.reset();
     recorder_.reset();
     QApplication::setPalette(FusionPalette());
+}
+
+controls::FormWindow& AppearanceTest::Open(const QString& window) {
+    windows_->Start();
+    if (window == QLatin1String("Form2")) return windows_->ShowForm2();
+    if (window == QLatin1String("Form3")) return windows_->ShowForm3();
+    return *windows_->form1();
 }
 
 void AppearanceTest::contrastRatioFollowsWcag_data() {
@@ -178,17 +195,15 @@ void AppearanceTest::readableTextColourKeepsAReadablePair() {
 void AppearanceTest::everyCaptionReadsOnItsBackground_data() {
     QTest::addColumn<QPalette>("palette");
     QTest::newRow("light") << FusionPalette();
+    // One palette a row: window, window text, button, button text, base, text, tooltip base, tooltip text.
+    // clang-format off
     // A dark desktop theme that leaves Qt's pale tooltip colours in place.
-    QTest::newRow("dark") << PaletteOf({.window = "#2d2d2d", .windowText = "#f0f0f0", .button = "#353535",
-                                        .buttonText = "#f0f0f0", .base = "#1e1e1e", .text = "#f0f0f0",
-                                        .tooltipBase = "#ffffdc", .tooltipText = "#000000"});
-    QTest::newRow("adwaita-like") << PaletteOf({.window = "#f6f5f4", .windowText = "#2e3436", .buttonText = "#2e3436",
-                                                .text = "#2e3436", .tooltipBase = "#6f6f6f", .tooltipText = "#ffffff"});
+    QTest::newRow("dark") << PaletteOf({"#2d2d2d", "#f0f0f0", "#353535", "#f0f0f0", "#1e1e1e", "#f0f0f0", "#ffffdc", "#000000"});
+    QTest::newRow("adwaita-like") << PaletteOf({"#f6f5f4", "#2e3436", "", "#2e3436", "", "#2e3436", "#6f6f6f", "#ffffff"});
     // A scheme whose tooltip text is as dark as its tooltip background.
-    QTest::newRow("faulty tooltip") << PaletteOf({.tooltipBase = "#3f3f36", .tooltipText = "#000000"});
-    QTest::newRow("high contrast") << PaletteOf({.window = "#000000", .windowText = "#ffffff", .button = "#000000",
-                                                 .buttonText = "#ffffff", .base = "#000000", .text = "#ffffff",
-                                                 .tooltipBase = "#ffff00", .tooltipText = "#000000"});
+    QTest::newRow("faulty tooltip") << PaletteOf({"", "", "", "", "", "", "#3f3f36", "#000000"});
+    QTest::newRow("high contrast") << PaletteOf({"#000000", "#ffffff", "#000000", "#ffffff", "#000000", "#ffffff", "#ffff00", "#000000"});
+    // clang-format on
 }
 
 void AppearanceTest::everyCaptionReadsOnItsBackground() {
@@ -209,9 +224,9 @@ void AppearanceTest::everyCaptionReadsOnItsBackground() {
             const double ratio = toolkit::ContrastRatio(drawn.text, drawn.background);
             if (ratio < lowest) {
                 lowest = ratio;
-                lowestCaption = QStringLiteral("%1/%2: %3 on %4")
-                                    .arg(window->objectName(), control->objectName(), drawn.text.name(),
-                                         drawn.background.name());
+                lowestCaption =
+                    QStringLiteral("%1/%2: %3 on %4")
+                        .arg(window->objectName(), control->objectName(), drawn.text.name(), drawn.background.name());
             }
         }
     }
@@ -219,5 +234,175 @@ void AppearanceTest::everyCaptionReadsOnItsBackground() {
     QVERIFY2(lowest >= toolkit::kReadableContrast, qPrintable(lowestCaption));
 }
 
-QTEST_MAIN(AppearanceTest)
+void AppearanceTest::picturesAreAsDenseAsTheScreen_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("picture");
+    QTest::addColumn<QSize>("logicalSize");
+    QTest::newRow("menu") << "Form1"
+                          << ":/assets/menu" << QSize(400, 334);
+    QTest::newRow("nominal-effective") << "Form2"
+                                       << ":/assets/converter" << QSize(299, 280);
+    QTest::newRow("frequency") << "Form3"
+                               << ":/assets/converter" << QSize(299, 280);
+}
+
+void AppearanceTest::picturesAreAsDenseAsTheScreen() {
+    QFETCH(QString, window);
+    QFETCH(QString, picture);
+    QFETCH(QSize, logicalSize);
+    const qreal ratio = qApp->devicePixelRatio();
+    if (ratio != 1 && ratio != 2) QSKIP("run by CTest at scale 1 and at scale 2");
+    controls::FormWindow& form = Open(window);
+    QCOMPARE(form.devicePixelRatioF(), ratio);
+
+    const QPixmap drawn = form.surface()->picture();
+    QCOMPARE(drawn.devicePixelRatio(), ratio);
+    QCOMPARE(drawn.size(), logicalSize * ratio);
+    // Drawn from the file of that density itself, not from a scaled copy of another.
+    const QString file = picture + (ratio == 2 ? QStringLiteral("@2x.png") : QStringLiteral(".png"));
+    QCOMPARE(drawn.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+             QImage(file).convertToFormat(QImage::Format_ARGB32_Premultiplied));
+
+    const QPixmap icon = form.windowIcon().pixmap(QSize(48, 48), ratio);
+    QCOMPARE(icon.size(), QSize(48, 48) * ratio);
+    QCOMPARE(icon.devicePixelRatio(), ratio);
+}
+
+namespace {
+
+QScrollArea* ScrollAreaOf(QWidget* window) { return Control<QScrollArea>(window, "Scroller"); }
+
+// Where a control stands in the visible part of its window's scrolled surface.
+QRect InView(QWidget* control) {
+    QWidget* viewport = ScrollAreaOf(control->window())->viewport();
+    return {control->mapTo(viewport, QPoint(0, 0)), control->size()};
+}
+
+bool FullyInView(QWidget* control) {
+    return ScrollAreaOf(control->window())->viewport()->rect().contains(InView(control));
+}
+
+// A drop-down's focus sits in its edit field; the control is the drop-down.
+QWidget* FocusedControl() {
+    QWidget* focused = QApplication::focusWidget();
+    if (focused && qobject_cast<QComboBox*>(focused->parentWidget())) return focused->parentWidget();
+    return focused;
+}
+
+QSet<QString> FocusableControls(QWidget* window) {
+    QSet<QString> names;
+    for (QWidget* control : window->findChildren<QWidget*>()) {
+        if (!control->objectName().isEmpty() && control->isVisibleTo(window) &&
+            (control->focusPolicy() & Qt::TabFocus) == Qt::TabFocus) {
+            names << control->objectName();
+        }
+    }
+    return names;
+}
+
+void AddWindowRows() {
+    QTest::addColumn<QString>("window");
+    for (const char* window : {"Form1", "Form2", "Form3"}) QTest::newRow(window) << window;
+}
+
+constexpr QSize kSmallWindow(640, 480);
+
+}  // namespace
+
+void AppearanceTest::tabBringsEveryControlIntoASmallWindow_data() { AddWindowRows(); }
+
+void AppearanceTest::tabBringsEveryControlIntoASmallWindow() {
+    QFETCH(QString, window);
+    controls::FormWindow& form = Open(window);
+    form.showNormal();
+    form.resize(kSmallWindow);
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QTRY_VERIFY(ScrollAreaOf(&form)->verticalScrollBar()->isVisible());
+
+    const QSet<QString> focusable = FocusableControls(&form);
+    QSet<QString> reached;
+    for (int press = 0; press < focusable.size(); ++press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* control = FocusedControl();
+        QVERIFY(control);
+        reached << control->objectName();
+        QVERIFY2(FullyInView(control), qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 in %6x%7")
+                                                      .arg(control->objectName())
+                                                      .arg(InView(control).x())
+                                                      .arg(InView(control).y())
+                                                      .arg(control->width())
+                                                      .arg(control->height())
+                                                      .arg(ScrollAreaOf(&form)->viewport()->width())
+                                                      .arg(ScrollAreaOf(&form)->viewport()->height())));
+    }
+    QCOMPARE(reached, focusable);
+}
+
+void AppearanceTest::lastControlsCanBeScrolledToAndClicked_data() { AddWindowRows(); }
+
+void AppearanceTest::lastControlsCanBeScrolledToAndClicked() {
+    QFETCH(QString, window);
+    controls::FormWindow& form = Open(window);
+    form.showNormal();
+    form.resize(kSmallWindow);
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QScrollBar* across = ScrollAreaOf(&form)->horizontalScrollBar();
+    QScrollBar* down = ScrollAreaOf(&form)->verticalScrollBar();
+    QTRY_VERIFY(across->isVisible() && down->isVisible());
+    // Scrolled as a person drags the scroll bars, each control comes fully into view.
+    for (QWidget* control : form.surface()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!control->isVisibleTo(&form)) continue;
+        across->setValue(control->x());
+        down->setValue(control->y());
+        QVERIFY2(FullyInView(control), qPrintable(control->objectName()));
+    }
+    // "end" is the last control of every window.
+    QTest::mouseClick(Control(&form, "Command2"), Qt::LeftButton);
+    QCOMPARE(recorder_->endRequests, 1);
+}
+
+void AppearanceTest::maximisedOnALargeScreenNothingScrolls_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("pixels");  // twips / 15, in the window's client area
+    QTest::newRow("menu end") << "Form1"
+                              << "Command2" << QRect(664, 576, 81, 49);
+    QTest::newRow("menu credits") << "Form1"
+                                  << "Label1" << QRect(24, 680, 537, 25);
+    QTest::newRow("nominal-effective end") << "Form2"
+                                           << "Command2" << QRect(656, 576, 89, 41);
+    QTest::newRow("nominal-effective legend line") << "Form2"
+                                                   << "Label2(5)" << QRect(544, 176, 129, 17);
+    QTest::newRow("frequency rate") << "Form3"
+                                    << "Text2" << QRect(336, 40, 145, 41);
+    QTest::newRow("frequency end") << "Form3"
+                                   << "Command2" << QRect(656, 576, 89, 49);
+}
+
+void AppearanceTest::maximisedOnALargeScreenNothingScrolls() {
+    QFETCH(QString, window);
+    QFETCH(QString, name);
+    QFETCH(QRect, pixels);
+    if (qApp->devicePixelRatio() != 1) QSKIP("the large screen is measured at scale 1");
+    controls::FormWindow& form = Open(window);
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(form.windowState() & Qt::WindowMaximized);
+    QCOMPARE(form.frameGeometry().size(), QSize(1920, 1080));
+    QScrollArea* scroller = ScrollAreaOf(&form);
+    // Qt shows or hides the scroll bars one turn of the event loop after a resize.
+    QTRY_VERIFY(!scroller->horizontalScrollBar()->isVisible());
+    QTRY_VERIFY(!scroller->verticalScrollBar()->isVisible());
+    QCOMPARE(scroller->frameShape(), QFrame::NoFrame);
+    QWidget* control = Control(&form, qPrintable(name));
+    QCOMPARE(QRect(control->mapTo(&form, QPoint(0, 0)), control->size()), pixels);
+}
+
+// The tests run offscreen on a 1920 × 1080 screen, whatever the machine has.
+int main(int argc, char* argv[]) {
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" LARGE_SCREEN_CONFIG);
+    QApplication application(argc, argv);
+    AppearanceTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "appearance_test.moc"
