@@ -1,5 +1,7 @@
-// Renders each window, as a person sees it maximised, to OUTDIR/form1.png,
-// form2.png and form3.png. Run offscreen: QT_QPA_PLATFORM=offscreen.
+// Renders each window, as a person sees it maximised, to OUTDIR: form1.png,
+// form2.png and form3.png in the default palette, form1-dark.png ... in a dark
+// one, and form1-scale2.png ... on a screen scaled by 2 (a second run of this
+// program, which it starts itself). Run offscreen: QT_QPA_PLATFORM=offscreen.
 #include "form1.h"
 #include "form2.h"
 #include "form3.h"
@@ -10,6 +12,8 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
+#include <QProcess>
 #include <QPushButton>
 
 #include <cstdio>
@@ -26,6 +30,49 @@ bool Save(QWidget& window, const QDir& into, const QString& file) {
     return window.grab().save(into.filePath(file));
 }
 
+// A dark desktop theme that leaves Qt's pale tooltip colours in place.
+QPalette DarkPalette() {
+    QPalette palette = QApplication::palette();
+    palette.setColor(QPalette::Window, QColor(0x2d, 0x2d, 0x2d));
+    palette.setColor(QPalette::WindowText, QColor(0xf0, 0xf0, 0xf0));
+    palette.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
+    palette.setColor(QPalette::ButtonText, QColor(0xf0, 0xf0, 0xf0));
+    palette.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+    palette.setColor(QPalette::Text, QColor(0xf0, 0xf0, 0xf0));
+    return palette;
+}
+
+// The three windows, a worked example in each converter so the result line shows.
+bool SaveSet(const QDir& into, const QString& suffix) {
+    WindowSet windows({[](QWidget*, const QString&) {}, [] {}});
+    windows.Start();
+    bool saved = Save(windows.ShowForm1(), into, QStringLiteral("form1%1.png").arg(suffix));
+
+    Form2& form2 = windows.ShowForm2();
+    form2.findChild<QLineEdit*>(QStringLiteral("Text2"))->setText(QStringLiteral("12"));
+    form2.findChild<QComboBox*>(QStringLiteral("Combo1"))->setCurrentIndex(0);
+    form2.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    saved = Save(form2, into, QStringLiteral("form2%1.png").arg(suffix)) && saved;
+
+    Form3& form3 = windows.ShowForm3();
+    form3.findChild<QLineEdit*>(QStringLiteral("Text2"))->setText(QStringLiteral("1"));
+    form3.findChild<QComboBox*>(QStringLiteral("Combo1"))->setCurrentIndex(0);
+    form3.findChild<QComboBox*>(QStringLiteral("Combo2"))->setCurrentIndex(5);
+    form3.findChild<QPushButton*>(QStringLiteral("Command3"))->click();
+    return Save(form3, into, QStringLiteral("form3%1.png").arg(suffix)) && saved;
+}
+
+// This program once more, on a screen scaled by 2.
+bool SaveScaledSet(const QString& outDir) {
+    QProcess scaled;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
+    scaled.setProcessEnvironment(environment);
+    scaled.setProcessChannelMode(QProcess::ForwardedChannels);
+    scaled.start(QApplication::applicationFilePath(), {outDir});
+    return scaled.waitForFinished(60'000) && scaled.exitStatus() == QProcess::NormalExit && scaled.exitCode() == 0;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -34,23 +81,12 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "usage: %s OUTDIR\n", argv[0]);
         return 2;
     }
-    const QDir into(QString::fromLocal8Bit(argv[1]));
-    WindowSet windows({[](QWidget*, const QString&) {}, [] {}});
-    windows.Start();
-    bool saved = Save(windows.ShowForm1(), into, QStringLiteral("form1.png"));
+    const QString outDir = QString::fromLocal8Bit(argv[1]);
+    const QDir into(outDir);
+    if (application.devicePixelRatio() > 1) return SaveSet(into, QStringLiteral("-scale2")) ? 0 : 1;
 
-    // A worked example in each converter, so the result line shows.
-    Form2& form2 = windows.ShowForm2();
-    form2.findChild<QLineEdit*>(QStringLiteral("Text2"))->setText(QStringLiteral("12"));
-    form2.findChild<QComboBox*>(QStringLiteral("Combo1"))->setCurrentIndex(0);
-    form2.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
-    saved = Save(form2, into, QStringLiteral("form2.png")) && saved;
-
-    Form3& form3 = windows.ShowForm3();
-    form3.findChild<QLineEdit*>(QStringLiteral("Text2"))->setText(QStringLiteral("1"));
-    form3.findChild<QComboBox*>(QStringLiteral("Combo1"))->setCurrentIndex(0);
-    form3.findChild<QComboBox*>(QStringLiteral("Combo2"))->setCurrentIndex(5);
-    form3.findChild<QPushButton*>(QStringLiteral("Command3"))->click();
-    saved = Save(form3, into, QStringLiteral("form3.png")) && saved;
-    return saved ? 0 : 1;
+    bool saved = SaveSet(into, QString());
+    QApplication::setPalette(DarkPalette());
+    saved = SaveSet(into, QStringLiteral("-dark")) && saved;
+    return SaveScaledSet(outDir) && saved ? 0 : 1;
 }

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QImageReader>
 #include <QLabel>
@@ -111,17 +112,9 @@ QWidget* MakeControl(const ControlSpec& row, QWidget* parent) {
 }
 
 // The layout was drawn for an 8-point font; a wider family may still not fit
-// a caption in its box, and a clipped caption is worse than a smaller one.
+// a caption in its box, and a clipped caption is worse than a narrower one.
 constexpr int kDesignPixelSize = 11;
 constexpr int kSmallestPixelSize = 8;
-
-void ShrinkUntilCaptionFits(QWidget* control) {
-    QFont font = control->font();
-    while (!CaptionFits(control) && font.pixelSize() > kSmallestPixelSize) {
-        font.setPixelSize(font.pixelSize() - 1);
-        control->setFont(font);
-    }
-}
 
 bool TakesFocus(Kind kind) { return kind != Kind::Label && kind != Kind::Frame; }
 
@@ -184,9 +177,12 @@ Controls BuildControls(QWidget* window, std::span<const ControlSpec> specs) {
         control->setGeometry(toolkit::PixelRect(row.left, row.top, row.width, row.height));
         ApplyFill(control, row.fill);
         if (row.hidden) control->hide();
-        // Captions never shown need no fitting: the hidden NameTable is only read.
-        if (control->isVisibleTo(window)) ShrinkUntilCaptionFits(control);
         built.add(control);
+    }
+    for (const ControlSpec& row : specs) {
+        // Captions never shown need no fitting: the hidden NameTable is only read.
+        QWidget* control = built.get<QWidget>(row.name);
+        if (control->isVisibleTo(window)) FitCaption(control);
     }
     for (const ControlSpec& row : specs) {
         if (!row.labelledBy.empty()) NameByLabel(built.get<QWidget>(row.name), built.get<QLabel>(row.labelledBy));
@@ -234,13 +230,83 @@ bool CaptionFits(const QWidget* control) {
     return needed.width() <= box.width() && needed.height() <= box.height();
 }
 
+namespace {
+
+// The part of its parent that a control may not cover: its visible siblings
+// and, on a window's surface, the picture.
+bool CoversSomething(const QWidget* control, const QRect& box) {
+    const QWidget* parent = control->parentWidget();
+    if (const auto* surface = dynamic_cast<const FormSurface*>(parent)) {
+        if (surface->pictureRect().intersects(box)) return true;
+    } else if (!parent->contentsRect().contains(box)) {
+        return true;
+    }
+    const QList<QWidget*> siblings = parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    return std::any_of(siblings.begin(), siblings.end(), [&](const QWidget* sibling) {
+        return sibling != control && sibling->isVisibleTo(parent) && sibling->geometry().intersects(box);
+    });
+}
+
+// A label without a border whose fill is the background under it shows no box:
+// it can grow to the right over empty background, its caption drawn where the
+// layout puts it and in the letters of its neighbours.
+bool WidenOverEmptyBackground(QWidget* control) {
+    auto* label = qobject_cast<QLabel*>(control);
+    if (!label || label->frameShape() != QFrame::NoFrame) return false;
+    if (label->palette().color(QPalette::Window) != label->parentWidget()->palette().color(QPalette::Window)) {
+        return false;
+    }
+    const QRect box = label->geometry();
+    const int oneLine = label->fontMetrics().horizontalAdvance(label->text()) + 1;
+    const QRect wider(box.topLeft(), QSize(box.width() - CaptionBox(label).width() + oneLine, box.height()));
+    if (wider.width() <= box.width() || CoversSomething(label, wider)) return false;
+    label->setGeometry(wider);
+    if (CaptionFits(label)) return true;
+    label->setGeometry(box);
+    return false;
+}
+
+// The family's own narrower face, where it has one; Qt would otherwise squeeze
+// the outlines of the regular one, which reads worse than a smaller size.
+bool UseNarrowerFace(QWidget* control) {
+    const QFont regular = control->font();
+    QFont narrower = regular;
+    narrower.setStretch(QFont::SemiCondensed);
+    const QFontInfo regularFace(regular);
+    const QFontInfo narrowerFace(narrower);
+    if (narrowerFace.family() == regularFace.family() && narrowerFace.styleName() == regularFace.styleName()) {
+        return false;
+    }
+    control->setFont(narrower);
+    if (CaptionFits(control)) return true;
+    control->setFont(regular);
+    return false;
+}
+
+void ShrinkUntilCaptionFits(QWidget* control) {
+    QFont font = control->font();
+    while (!CaptionFits(control) && font.pixelSize() > kSmallestPixelSize) {
+        font.setPixelSize(font.pixelSize() - 1);
+        control->setFont(font);
+    }
+}
+
+}  // namespace
+
+void FitCaption(QWidget* control) {
+    // Any earlier fitting is undone: the caption may have changed.
+    control->setFont(QFont());
+    if (CaptionFits(control) || WidenOverEmptyBackground(control) || UseNarrowerFace(control)) return;
+    ShrinkUntilCaptionFits(control);
+}
+
 FormSurface::FormSurface(const QString& picturePath, QWidget* parent)
     : QWidget(parent), picture_(picturePath), pictureSize_(QImageReader(picturePath).size()) {}
 
 QPixmap FormSurface::picture() const { return picture_.pixmap(pictureSize_, devicePixelRatioF()); }
 
 QSize FormSurface::minimumSizeHint() const {
-    QRect extent(QPoint(0, 0), pictureSize_);
+    QRect extent = pictureRect();
     for (const QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (control->isVisibleTo(this)) extent |= control->geometry();
     }

@@ -83,6 +83,12 @@ QRect CaptionBox(const QWidget* control);
 // True when the caption, wrapped at word boundaries, fits CaptionBox.
 bool CaptionFits(const QWidget* control);
 
+// Makes a caption that does not fit its box fit without clipping it, keeping
+// the letters of its neighbours where it can: a label that shows no box grows
+// to the right over empty background; otherwise the family's own narrower face
+// is used where it has one; only then a smaller size.
+void FitCaption(QWidget* control);
+
 // What a window's controls stand on: transparent over the window's
 // background, with the picture at its top-left at the picture's logical size.
 // The picture is drawn from its file as dense as the screen: Qt's @2x file
@@ -93,6 +99,7 @@ public:
 
     // The pixmap drawn for the picture at this surface's device pixel ratio.
     QPixmap picture() const;
+    QRect pictureRect() const { return {QPoint(0, 0), pictureSize_}; }
 
     // The extent of the layout: the picture and every visible control.
     QSize minimumSizeHint() const override;

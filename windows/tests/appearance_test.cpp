@@ -12,6 +12,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -119,6 +120,9 @@ private slots:
     void readableTextColourKeepsAReadablePair();
     void everyCaptionReadsOnItsBackground_data();
     void everyCaptionReadsOnItsBackground();
+    void captionsKeepTheSizeOfTheirNeighbours();
+    void captionFitsWithoutCoveringAnything_data();
+    void captionFitsWithoutCoveringAnything();
     void picturesAreAsDenseAsTheScreen_data();
     void picturesAreAsDenseAsTheScreen();
     void tabBringsEveryControlIntoASmallWindow_data();
@@ -232,6 +236,68 @@ void AppearanceTest::everyCaptionReadsOnItsBackground() {
     }
     qInfo("lowest contrast %.2f:1 (%s) over %d captions", lowest, qPrintable(lowestCaption), captions);
     QVERIFY2(lowest >= toolkit::kReadableContrast, qPrintable(lowestCaption));
+}
+
+void AppearanceTest::captionsKeepTheSizeOfTheirNeighbours() {
+    windows_->Start();
+    for (QWidget* window : QList<QWidget*>{windows_->form1(), &windows_->ShowForm2(), &windows_->ShowForm3()}) {
+        const int windowSize = QFontInfo(window->font()).pixelSize();
+        for (QWidget* control : window->findChildren<QWidget*>()) {
+            if (control->objectName().isEmpty() || !control->isVisibleTo(window)) continue;
+            const QString where = window->objectName() + QLatin1Char('/') + control->objectName();
+            QVERIFY2(controls::CaptionFits(control), qPrintable(where));
+            QVERIFY2(QFontInfo(control->font()).pixelSize() == windowSize, qPrintable(where));
+        }
+    }
+    // Too long for its box, the caption grows to the right over empty background.
+    QWidget* tooLong = Control(windows_->form3(), "Label3");
+    QCOMPARE(tooLong->geometry().topLeft(), QPoint(336, 16));
+    QCOMPARE(tooLong->height(), 17);
+    QVERIFY(tooLong->width() > 145);
+    QCOMPARE(tooLong->font().stretch(), int(QFont::AnyStretch));
+}
+
+void AppearanceTest::captionFitsWithoutCoveringAnything_data() {
+    QTest::addColumn<bool>("bordered");
+    QTest::addColumn<QRect>("neighbour");  // empty: none
+    QTest::addColumn<bool>("widens");
+    QTest::newRow("empty background beside") << false << QRect() << true;
+    QTest::newRow("a neighbour beside") << false << QRect(150, 0, 60, 17) << false;
+    QTest::newRow("a neighbour below only") << false << QRect(0, 20, 200, 17) << true;
+    QTest::newRow("a box with a border") << true << QRect() << false;
+}
+
+void AppearanceTest::captionFitsWithoutCoveringAnything() {
+    QFETCH(bool, bordered);
+    QFETCH(QRect, neighbour);
+    QFETCH(bool, widens);
+    QWidget parent;
+    QFont font = parent.font();
+    font.setPixelSize(11);
+    parent.setFont(font);
+    parent.resize(400, 100);
+    auto* label = new QLabel(QStringLiteral("Tasso effettivo in percentuale"), &parent);
+    label->setWordWrap(true);
+    if (bordered) label->setFrameStyle(QFrame::Box | QFrame::Plain);
+    const QRect box(0, 0, 140, 17);
+    label->setGeometry(box);
+    if (!neighbour.isEmpty()) (new QWidget(&parent))->setGeometry(neighbour);
+    QVERIFY(!controls::CaptionFits(label));
+
+    controls::FitCaption(label);
+    QVERIFY(controls::CaptionFits(label));
+    QCOMPARE(label->geometry().topLeft(), box.topLeft());
+    QCOMPARE(label->height(), box.height());
+    QCOMPARE(label->width() > box.width(), widens);
+    if (!neighbour.isEmpty()) QVERIFY(!label->geometry().intersects(neighbour));
+    if (widens) QCOMPARE(QFontInfo(label->font()).pixelSize(), 11);
+
+    // Fitted again after its caption changed, it starts from its neighbours' letters.
+    label->setGeometry(box);
+    label->setText(QStringLiteral("Tasso"));
+    controls::FitCaption(label);
+    QCOMPARE(QFontInfo(label->font()).pixelSize(), 11);
+    QCOMPARE(label->geometry(), box);
 }
 
 void AppearanceTest::picturesAreAsDenseAsTheScreen_data() {
