@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace controls {
@@ -303,7 +304,19 @@ void FitCaption(QWidget* control) {
 FormSurface::FormSurface(const QString& picturePath, QWidget* parent)
     : QWidget(parent), picture_(picturePath), pictureSize_(QImageReader(picturePath).size()) {}
 
-QPixmap FormSurface::picture() const { return picture_.pixmap(pictureSize_, devicePixelRatioF()); }
+const QPixmap& FormSurface::picture() {
+    const qreal ratio = devicePixelRatioF();
+    if (drawn_.isNull() || drawn_.devicePixelRatio() != ratio) {
+        // Qt hands over the 1x pixmap for a ratio such as 1.25 or 1.5, for the
+        // painter to enlarge: take the next whole ratio's file and scale it down once.
+        drawn_ = picture_.pixmap(pictureSize_, std::ceil(ratio));
+        if (drawn_.devicePixelRatio() != ratio) {
+            drawn_ = drawn_.scaled(pictureSize_ * ratio, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            drawn_.setDevicePixelRatio(ratio);
+        }
+    }
+    return drawn_;
+}
 
 QSize FormSurface::minimumSizeHint() const {
     QRect extent = pictureRect();

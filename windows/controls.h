@@ -97,8 +97,9 @@ class FormSurface : public QWidget {
 public:
     FormSurface(const QString& picturePath, QWidget* parent);
 
-    // The pixmap drawn for the picture at this surface's device pixel ratio.
-    QPixmap picture() const;
+    // The pixmap drawn for the picture at this surface's device pixel ratio,
+    // made once for each ratio.
+    const QPixmap& picture();
     QRect pictureRect() const { return {QPoint(0, 0), pictureSize_}; }
 
     // The extent of the layout: the picture and every visible control.
@@ -111,6 +112,7 @@ protected:
 private:
     QIcon picture_;
     QSize pictureSize_;
+    QPixmap drawn_;
 };
 
 // A top-level window with the common look: background colour, the picture at

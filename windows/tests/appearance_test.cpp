@@ -27,6 +27,7 @@
 #include <QTest>
 
 #include <array>
+#include <cmath>
 #include <memory>
 
 using namespace test_support;
@@ -317,21 +318,24 @@ void AppearanceTest::picturesAreAsDenseAsTheScreen() {
     QFETCH(QString, picture);
     QFETCH(QSize, logicalSize);
     const qreal ratio = qApp->devicePixelRatio();
-    if (ratio != 1 && ratio != 2) QSKIP("run by CTest at scale 1 and at scale 2");
     controls::FormWindow& form = Open(window);
     QCOMPARE(form.devicePixelRatioF(), ratio);
 
     const QPixmap drawn = form.surface()->picture();
     QCOMPARE(drawn.devicePixelRatio(), ratio);
     QCOMPARE(drawn.size(), logicalSize * ratio);
-    // Drawn from the file of that density itself, not from a scaled copy of another.
-    const QString file = picture + (ratio == 2 ? QStringLiteral("@2x.png") : QStringLiteral(".png"));
-    QCOMPARE(drawn.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
-             QImage(file).convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    // At a whole ratio, drawn from the file of that density itself, not from a scaled copy of another.
+    if (ratio == 1 || ratio == 2) {
+        const QString file = picture + (ratio == 2 ? QStringLiteral("@2x.png") : QStringLiteral(".png"));
+        QCOMPARE(drawn.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                 QImage(file).convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    }
 
-    const QPixmap icon = form.windowIcon().pixmap(QSize(48, 48), ratio);
-    QCOMPARE(icon.size(), QSize(48, 48) * ratio);
-    QCOMPARE(icon.devicePixelRatio(), ratio);
+    // The window manager picks the icon's size; whole ratios have a file each.
+    const qreal wholeRatio = std::ceil(ratio);
+    const QPixmap icon = form.windowIcon().pixmap(QSize(48, 48), wholeRatio);
+    QCOMPARE(icon.size(), QSize(48, 48) * wholeRatio);
+    QCOMPARE(icon.devicePixelRatio(), wholeRatio);
 }
 
 namespace {
