@@ -7,11 +7,11 @@
 #include <QCloseEvent>
 #include <QFontInfo>
 #include <QGroupBox>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QVBoxLayout>
@@ -296,20 +296,39 @@ void ShrinkUntilCaptionFits(QWidget* control) {
 
 void FitCaption(QWidget* control) {
     // Any earlier fitting is undone: the caption may have changed.
-    control->setFont(QFont());
+    if (control->testAttribute(Qt::WA_SetFont)) control->setFont(QFont());
     if (CaptionFits(control) || WidenOverEmptyBackground(control) || UseNarrowerFace(control)) return;
     ShrinkUntilCaptionFits(control);
 }
 
+namespace {
+
+// The picture as dense as ratio, or denser, with its own device pixel ratio.
+// By Qt's convention name@2x.png beside name.png holds the picture at twice
+// the density, and Qt reads that ratio from the file's name.
+QPixmap PictureFile(const QString& path, qreal ratio) {
+    if (ratio > 1) {
+        QString denser = path;
+        denser.insert(path.lastIndexOf(QLatin1Char('.')), QStringLiteral("@2x"));
+        QPixmap picture(denser);
+        if (!picture.isNull()) return picture;
+    }
+    return QPixmap(path);
+}
+
+}  // namespace
+
 FormSurface::FormSurface(const QString& picturePath, QWidget* parent)
-    : QWidget(parent), picture_(picturePath), pictureSize_(QImageReader(picturePath).size()) {}
+    : QWidget(parent),
+      picturePath_(picturePath),
+      drawn_(PictureFile(picturePath, devicePixelRatioF())),
+      pictureSize_(drawn_.deviceIndependentSize().toSize()) {}
 
 const QPixmap& FormSurface::picture() {
     const qreal ratio = devicePixelRatioF();
-    if (drawn_.isNull() || drawn_.devicePixelRatio() != ratio) {
-        // Qt hands over the 1x pixmap for a ratio such as 1.25 or 1.5, for the
-        // painter to enlarge: take the next whole ratio's file and scale it down once.
-        drawn_ = picture_.pixmap(pictureSize_, std::ceil(ratio));
+    if (drawn_.devicePixelRatio() != ratio) {
+        drawn_ = PictureFile(picturePath_, ratio);
+        // At a ratio such as 1.25 or 1.5, the denser file scaled down once.
         if (drawn_.devicePixelRatio() != ratio) {
             drawn_ = drawn_.scaled(pictureSize_ * ratio, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
             drawn_.setDevicePixelRatio(ratio);
@@ -360,6 +379,18 @@ FormWindow::FormWindow(const QString& objectName, const QString& caption, const 
     fill->addWidget(scrollArea_);
     connect(qApp, &QApplication::focusChanged, this,
             [this](QWidget*, QWidget* focused) { ScrollToFocusedControl(focused); });
+}
+
+void FormWindow::resizeEvent(QResizeEvent* event) {
+    // Qt shows or hides scroll bars one turn of the event loop after a resize,
+    // so a window first painted large enough would flash stale ones: where the
+    // layout fits, they are turned off before that paint.
+    const QSize layout = surface_->minimumSizeHint();
+    const bool fits = layout.width() <= event->size().width() && layout.height() <= event->size().height();
+    const Qt::ScrollBarPolicy policy = fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded;
+    scrollArea_->setHorizontalScrollBarPolicy(policy);
+    scrollArea_->setVerticalScrollBarPolicy(policy);
+    QWidget::resizeEvent(event);
 }
 
 void FormWindow::ScrollToFocusedControl(QWidget* focused) {

@@ -91,8 +91,8 @@ void FitCaption(QWidget* control);
 
 // What a window's controls stand on: transparent over the window's
 // background, with the picture at its top-left at the picture's logical size.
-// The picture is drawn from its file as dense as the screen: Qt's @2x file
-// beside the 1x one on a screen scaled above 1, the 1x file elsewhere.
+// The picture is drawn from a file at least as dense as the screen: the @2x
+// file beside the 1x one on a screen scaled above 1, the 1x file elsewhere.
 class FormSurface : public QWidget {
 public:
     FormSurface(const QString& picturePath, QWidget* parent);
@@ -110,9 +110,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QIcon picture_;
-    QSize pictureSize_;
+    QString picturePath_;
     QPixmap drawn_;
+    QSize pictureSize_;  // logical
 };
 
 // A top-level window with the common look: background colour, the picture at
@@ -128,6 +128,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void ScrollToFocusedControl(QWidget* focused);

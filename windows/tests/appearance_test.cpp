@@ -460,9 +460,9 @@ void AppearanceTest::maximisedOnALargeScreenNothingScrolls() {
     QVERIFY(form.windowState() & Qt::WindowMaximized);
     QCOMPARE(form.frameGeometry().size(), QSize(1920, 1080));
     QScrollArea* scroller = ScrollAreaOf(&form);
-    // Qt shows or hides the scroll bars one turn of the event loop after a resize.
-    QTRY_VERIFY(!scroller->horizontalScrollBar()->isVisible());
-    QTRY_VERIFY(!scroller->verticalScrollBar()->isVisible());
+    // Not even for the first paint, before Qt's own late check of the scroll bars.
+    QVERIFY(!scroller->horizontalScrollBar()->isVisible());
+    QVERIFY(!scroller->verticalScrollBar()->isVisible());
     QCOMPARE(scroller->frameShape(), QFrame::NoFrame);
     QWidget* control = Control(&form, qPrintable(name));
     QCOMPARE(QRect(control->mapTo(&form, QPoint(0, 0)), control->size()), pixels);
