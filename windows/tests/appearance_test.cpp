@@ -24,6 +24,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QStyleOptionGroupBox>
+#include <QTemporaryFile>
 #include <QTest>
 
 #include <array>
@@ -468,11 +469,17 @@ void AppearanceTest::maximisedOnALargeScreenNothingScrolls() {
     QCOMPARE(QRect(control->mapTo(&form, QPoint(0, 0)), control->size()), pixels);
 }
 
-// The tests run offscreen on a 1920 × 1080 screen, whatever the machine has.
+// The tests run offscreen on one 1920 × 1080 screen, whatever the machine has.
+constexpr char kLargeScreen[] = R"({"screens": [{"name": "large", "x": 0, "y": 0, "width": 1920, "height": 1080,
+    "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
+
 int main(int argc, char* argv[]) {
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" LARGE_SCREEN_CONFIG);
+    QTemporaryFile screens;
+    if (!screens.open() || screens.write(kLargeScreen) < 0 || !screens.flush()) return 1;
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(screens.fileName()));
     QApplication application(argc, argv);
     AppearanceTest test;
     return QTest::qExec(&test, argc, argv);
 }
+
 #include "appearance_test.moc"
