@@ -377,9 +377,12 @@ FormWindow::FormWindow(const QString& objectName, const QString& caption, const 
     auto* fill = new QVBoxLayout(this);
     fill->setContentsMargins(0, 0, 0, 0);
     fill->addWidget(scrollArea_);
-    connect(qApp, &QApplication::focusChanged, this,
-            [this](QWidget*, QWidget* focused) { ScrollToFocusedControl(focused); });
+    followFocus_ = connect(qApp, &QApplication::focusChanged, this,
+                           [this](QWidget*, QWidget* focused) { ScrollToFocusedControl(focused); });
 }
+
+// The controls, deleted after this, still move the focus as they go.
+FormWindow::~FormWindow() { disconnect(followFocus_); }
 
 void FormWindow::resizeEvent(QResizeEvent* event) {
     // Qt shows or hides scroll bars one turn of the event loop after a resize,

@@ -123,6 +123,7 @@ class FormWindow : public QWidget {
 public:
     FormWindow(const QString& objectName, const QString& caption, const QString& picturePath, QSize clientTwips,
                std::function<void()> endProgram);
+    ~FormWindow() override;
 
     FormSurface* surface() const { return surface_; }
 
@@ -136,6 +137,7 @@ private:
     QScrollArea* scrollArea_;
     FormSurface* surface_;
     std::function<void()> endProgram_;
+    QMetaObject::Connection followFocus_;
 };
 
 }  // namespace controls
