@@ -11,6 +11,8 @@ package_packages=(dpkg-dev file)
 test_packages=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
                clang-format clang-tidy cppcheck shellcheck python3 git desktop-file-utils appstream
                lintian devscripts man-db binutils)
+# The start-up benchmark, built with the tests, runs the program on its own X server under a window manager.
+bench_packages=(libxcb-damage0-dev xvfb openbox)
 
 install_missing() {
     local missing=() package
@@ -64,7 +66,7 @@ case "${1:-}" in
         build_deb
         ;;
     test)
-        install_missing "${program_packages[@]}" "${package_packages[@]}" "${test_packages[@]}"
+        install_missing "${program_packages[@]}" "${package_packages[@]}" "${test_packages[@]}" "${bench_packages[@]}"
         build default
         build asan
         build deb

@@ -1,27 +1,28 @@
 // How much longer the program takes than a bare Qt window to put its first
-// maximised window, painted, on the screen; how much more memory it holds by
-// then; and how long a click on the menu takes to show the painted converter.
+// maximised window on the screen, how much more memory it holds by then, and
+// how long a click on the menu takes to show the painted converter.
 //
-// One binary, two roles. Without arguments (or with a number of rounds) it is
-// the parent: it starts itself again and again as a child, alternately
-// running the program's own start-up and a bare window, and compares the
-// medians. Both children are the same binary on the same Qt, so the ratio
-// shows what the program's windows add; on a shared machine the absolute
-// times prove little.
+// The parent starts a private X server with a window manager and, round
+// after round in turns, the program's own binary and the two yardsticks of
+// bare_window.cpp: an empty maximised window and one with a line of text (the
+// floor of any window with text). Each is timed from just before its exec to
+// the first frame the X server draws into its window (the first DAMAGE
+// event), then killed; its peak resident memory comes from wait4. On a
+// shared machine the absolute times prove little: the ratios are the figures.
 //
-//   bench_startup [rounds]        the parent, 20 rounds unless told
-//   bench_startup child program   one start-up of the program
-//   bench_startup child bare      one start-up of a plain maximised QWidget
-//
-// A child writes its peak resident memory (KiB) as its first line once its
-// window has painted; the program child then writes a second line with three
-// click-to-painted times in ms: menu to converter (loading it), back to the
-// menu, and menu to the already loaded converter.
+//   bench_startup [rounds]       the parent, 30 rounds unless told
+//   bench_startup child clicks   in the program's windows, built in this
+//                                process: three click-to-painted times in ms
+//                                (menu to converter, loading it; back to the
+//                                menu; menu to the loaded converter),
+//                                written to descriptor 3
 
+#include "contenders.h"
 #include "form1.h"
 #include "form2.h"
 #include "toolkit.h"
 #include "windowset.h"
+#include "x_session.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -31,15 +32,15 @@
 #include <QWidget>
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -49,18 +50,16 @@
 #include <utility>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
 
 double Milliseconds(Clock::duration duration) { return std::chrono::duration<double, std::milli>(duration).count(); }
 
-// ---------------------------------------------------------------- the child
+// ------------------------------------------------------- the clicks child
 
 constexpr int kPaintTimeoutMs = 10'000;
-const QString kBareWindowName = QStringLiteral("Bare");
+constexpr int kReportDescriptor = 3;
 
 // Waits for the next paint of the top-level window with the given name, and
 // for the rest of that pass (the controls, the flush to the screen) to end.
@@ -110,32 +109,6 @@ private:
     Clock::time_point paintedAt_;
 };
 
-void PrintPeakMemory() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("%ld\n", usage.ru_maxrss);  // KiB on Linux
-    std::fflush(stdout);
-}
-
-// Skips every destructor: tearing the windows down is not part of what is measured.
-[[noreturn]] void ExitNow(int status) {
-    std::fflush(stdout);
-    std::_Exit(status);
-}
-
-// A plain window, maximised and shown the way the program shows its own.
-[[noreturn]] void RunBare() {
-    PaintWaiter painted(kBareWindowName);
-    QWidget window;
-    window.setObjectName(kBareWindowName);
-    window.setWindowState(window.windowState() | Qt::WindowMaximized);
-    window.show();
-    window.activateWindow();
-    if (!painted.wait()) ExitNow(1);
-    PrintPeakMemory();
-    ExitNow(0);
-}
-
 QAbstractButton* Button(QWidget* window, const char* name) {
     return window ? window->findChild<QAbstractButton*>(QString::fromLatin1(name)) : nullptr;
 }
@@ -150,218 +123,234 @@ double ClickToPainted(QAbstractButton* button, const QString& windowName) {
     return Milliseconds(painted.paintedAt() - start);
 }
 
-// Exactly the program's start-up, then the clicks.
-[[noreturn]] void RunProgram() {
+// The program's start-up in this process, then the clicks; skips every
+// destructor, as tearing the windows down is not measured.
+[[noreturn]] void RunClicks(int& argc, char** argv) {
+    QApplication application(argc, argv);
     PaintWaiter menuPainted(QStringLiteral("Form1"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.brivatto.Brivatto"));
     WindowSet windows(toolkit::DesktopPlatform());
     windows.Start();
-    if (!menuPainted.wait()) ExitNow(1);
-    PrintPeakMemory();
+    if (!menuPainted.wait()) std::_Exit(1);
 
     const QString menu = QStringLiteral("Form1");
     const QString converter = QStringLiteral("Form2");
     const double firstOpen = ClickToPainted(Button(windows.form1(), "Command1"), converter);
     const double back = ClickToPainted(Button(windows.form2(), "Command3"), menu);
     const double reopen = ClickToPainted(Button(windows.form1(), "Command1"), converter);
-    std::printf("%.3f %.3f %.3f\n", firstOpen, back, reopen);
-    ExitNow(0);
-}
-
-int RunChild(int& argc, char** argv, std::string_view role) {
-    if (role != "program" && role != "bare") {
-        std::fprintf(stderr, "bench_startup: the child is \"program\" or \"bare\", not \"%s\"\n", argv[2]);
-        return 2;
-    }
-    QApplication application(argc, argv);
-    if (role == "program") RunProgram();
-    RunBare();
+    dprintf(kReportDescriptor, "%.3f %.3f %.3f\n", firstOpen, back, reopen);
+    std::_Exit(0);
 }
 
 // --------------------------------------------------------------- the parent
 
-constexpr int kDefaultRounds = 20;
-constexpr double kStartupRatioTarget = 1.3;
-constexpr double kMemoryRatioTarget = 1.2;
+constexpr int kDefaultRounds = 30;
+constexpr int kClickRuns = 7;
+constexpr int kNice = -10;
+constexpr double kTimeRatioTarget = 1.15;
+constexpr double kMemoryRatioTarget = 1.15;
 constexpr double kClickTargetMs = 16;
+constexpr auto kFrameTimeout = std::chrono::seconds(10);
 
-struct ChildOutput {
-    std::string text;
-    std::optional<Clock::time_point> firstLineAt;
+struct Contender {
+    const char* name;
+    std::string file;
+    std::vector<std::string> arguments;
 };
 
-ChildOutput ReadUntilEnd(int fd) {
-    ChildOutput output;
-    char buffer[256];
-    for (;;) {
-        const ssize_t count = read(fd, buffer, sizeof buffer);
-        if (count < 0 && errno == EINTR) continue;
-        if (count <= 0) break;
-        output.text.append(buffer, static_cast<std::size_t>(count));
-        if (!output.firstLineAt && output.text.find('\n') != std::string::npos) output.firstLineAt = Clock::now();
-    }
-    return output;
+enum Role { kProgram, kBare, kLabel, kRoles };
+
+std::array<Contender, kRoles> Contenders() {
+    return {{
+        {"program", kProgramFile, {"brivatto"}},
+        {"bare", kBareWindowFile, {"bench_bare_window"}},
+        {"label", kBareWindowFile, {"bench_bare_window", "label"}},
+    }};
 }
 
-// Starts this very binary as a child, its stdout into a new pipe; the child's
-// messages go to /dev/null unless asked for. Returns the pid, or -1.
-pid_t SpawnChild(const char* role, bool showMessages, int& readEnd) {
-    int ends[2];
-    if (pipe2(ends, O_CLOEXEC) != 0) return -1;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
-    if (!showMessages) posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    char program[] = "bench_startup";
-    char child[] = "child";
-    std::string roleText = role;
-    char* const arguments[] = {program, child, roleText.data(), nullptr};
-    pid_t pid = -1;
-    if (posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, arguments, environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    close(ends[1]);
-    if (pid == -1) {
-        close(ends[0]);
-    } else {
-        readEnd = ends[0];
-    }
-    return pid;
-}
-
-bool EndedWell(pid_t pid) {
-    int status = 0;
-    while (waitpid(pid, &status, 0) == -1) {
-        if (errno != EINTR) return false;
-    }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-struct ChildReport {
-    double startupMs = 0;
+struct Sample {
+    double firstFrameMs = 0;
     double peakKiB = 0;
-    std::vector<double> clickMs;  // the program's only: first open, back, reopen
 };
 
-// One child, timed from just before the spawn to its first line.
-std::optional<ChildReport> MeasureChild(const char* role, bool showMessages) {
+// One start, from just before the exec to the first frame; the process is
+// then killed and its peak memory read.
+std::optional<Sample> Measure(bench::XSession& session, const Contender& contender) {
+    session.Reset();
     const Clock::time_point start = Clock::now();
-    int readEnd = -1;
-    const pid_t pid = SpawnChild(role, showMessages, readEnd);
+    const pid_t pid = bench::Spawn(contender.file, contender.arguments, bench::EnvironmentFor(session.display()));
     if (pid == -1) return std::nullopt;
-    const ChildOutput output = ReadUntilEnd(readEnd);
-    close(readEnd);
-    if (!EndedWell(pid) || !output.firstLineAt) return std::nullopt;
-
-    ChildReport report;
-    report.startupMs = Milliseconds(*output.firstLineAt - start);
-    std::istringstream lines(output.text);
-    if (!(lines >> report.peakKiB)) return std::nullopt;
-    for (double clickMs = 0; lines >> clickMs;) report.clickMs.push_back(clickMs);
-    return report;
+    const std::optional<Clock::time_point> frame = session.WaitForFirstFrame(start + kFrameTimeout);
+    kill(pid, SIGKILL);
+    rusage usage{};
+    int status = 0;
+    while (wait4(pid, &status, 0, &usage) == -1 && errno == EINTR) {
+    }
+    session.Settle();
+    if (!frame) return std::nullopt;
+    return Sample{.firstFrameMs = Milliseconds(*frame - start), .peakKiB = static_cast<double>(usage.ru_maxrss)};
 }
 
-struct Samples {
-    std::vector<double> startupMs;
-    std::vector<double> peakKiB;
-    std::vector<std::vector<double>> clickMs;  // by click, then by child
+double Quantile(std::vector<double> values, double q) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const double position = q * static_cast<double>(values.size() - 1);
+    const auto below = static_cast<std::size_t>(position);
+    const std::size_t above = std::min(below + 1, values.size() - 1);
+    const double weight = position - static_cast<double>(below);
+    return values[below] * (1 - weight) + values[above] * weight;
+}
+
+double Median(const std::vector<double>& values) { return Quantile(values, 0.5); }
+
+struct Series {
+    std::vector<double> ms;
+    std::vector<double> kib;
     int failures = 0;
 };
 
-void Collect(Samples& samples, const char* role) {
-    const std::optional<ChildReport> report = MeasureChild(role, false);
-    if (!report) {
-        ++samples.failures;
-        return;
-    }
-    samples.startupMs.push_back(report->startupMs);
-    samples.peakKiB.push_back(report->peakKiB);
-    samples.clickMs.resize(std::max(samples.clickMs.size(), report->clickMs.size()));
-    for (std::size_t click = 0; click < report->clickMs.size(); ++click) {
-        // A window that never painted is left out rather than counted as fast.
-        if (report->clickMs[click] >= 0) samples.clickMs[click].push_back(report->clickMs[click]);
-    }
-}
-
-double Median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
-bool IsSet(const char* name) {
-    const char* value = std::getenv(name);
-    return value && *value;
-}
-
-// Without any display the children could not start: they get Qt's offscreen platform.
-std::string ChoosePlatform() {
-    if (IsSet("QT_QPA_PLATFORM")) return std::string("QT_QPA_PLATFORM=") + std::getenv("QT_QPA_PLATFORM");
-    if (IsSet("WAYLAND_DISPLAY") || IsSet("DISPLAY")) {
-        const char* display = IsSet("DISPLAY") ? "DISPLAY" : "WAYLAND_DISPLAY";
-        return std::string("the display Qt picks, ") + display + "=" + std::getenv(display);
-    }
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    return "QT_QPA_PLATFORM=offscreen, as no display is set";
-}
+// A round's ratio against the bare window of the same round, for the spread.
+struct Round {
+    std::array<std::optional<Sample>, kRoles> samples;
+};
 
 const char* Verdict(bool withinTarget) { return withinTarget ? "ok" : "OVER"; }
 
-void PrintComparison(const char* what, const char* unit, double divisor, const std::vector<double>& program,
-                     const std::vector<double>& bare, double ratioTarget) {
-    const double programMedian = Median(program) / divisor;
-    const double bareMedian = Median(bare) / divisor;
-    const double ratio = bareMedian > 0 ? programMedian / bareMedian : 0;
-    std::printf("%-34s %8.1f %-3s %8.1f %-3s %6.2f   <= %.2f  %s\n", what, programMedian, unit, bareMedian, unit, ratio,
-                ratioTarget, Verdict(ratio <= ratioTarget));
-}
-
-void PrintClick(const char* what, const Samples& program, std::size_t click) {
-    if (click >= program.clickMs.size() || program.clickMs[click].empty()) {
-        std::printf("  %-44s  no paint seen\n", what);
-        return;
+void PrintRatio(const char* what, const std::vector<Round>& rounds, Role role, bool memory, double target) {
+    std::vector<double> mine;
+    std::vector<double> bare;
+    std::vector<double> perRound;
+    for (const Round& round : rounds) {
+        const auto& sample = round.samples[role];
+        const auto& yardstick = round.samples[kBare];
+        if (sample) mine.push_back(memory ? sample->peakKiB : sample->firstFrameMs);
+        if (yardstick) bare.push_back(memory ? yardstick->peakKiB : yardstick->firstFrameMs);
+        if (sample && yardstick) {
+            perRound.push_back(memory ? sample->peakKiB / yardstick->peakKiB
+                                      : sample->firstFrameMs / yardstick->firstFrameMs);
+        }
     }
-    const double median = Median(program.clickMs[click]);
-    std::printf("  %-44s %7.2f ms   <= %.0f ms  %s\n", what, median, kClickTargetMs, Verdict(median <= kClickTargetMs));
-}
-
-void PrintResults(const Samples& program, const Samples& bare) {
-    std::printf("\n%-34s %12s %12s %6s   %s\n", "medians", "program", "bare", "ratio", "target");
-    PrintComparison("start-up to first painted window", "ms", 1, program.startupMs, bare.startupMs,
-                    kStartupRatioTarget);
-    PrintComparison("peak resident memory", "MiB", 1024, program.peakKiB, bare.peakKiB, kMemoryRatioTarget);
-    std::printf("\nclick to painted window, in the program (medians):\n");
-    PrintClick("menu -> converter, first time (loads it)", program, 0);
-    PrintClick("converter -> menu, back button", program, 1);
-    PrintClick("menu -> converter, already loaded", program, 2);
-    std::printf("\nchildren measured: program %zu, bare %zu", program.startupMs.size(), bare.startupMs.size());
-    if (program.failures + bare.failures > 0) {
-        std::printf("; %d gave no report (run \"bench_startup child program\" or \"... child bare\" to see why)",
-                    program.failures + bare.failures);
-    }
+    const double ratio = Median(bare) > 0 ? Median(mine) / Median(bare) : 0;
+    std::printf("  %-30s %5.2f   rounds %4.2f (%4.2f-%4.2f, %4.2f-%4.2f)", what, ratio, Median(perRound),
+                Quantile(perRound, 0.25), Quantile(perRound, 0.75), Quantile(perRound, 0.1), Quantile(perRound, 0.9));
+    if (target > 0) std::printf("   <= %.2f %s", target, Verdict(ratio <= target));
     std::printf("\n");
 }
 
+void PrintStartup(const std::vector<Round>& rounds) {
+    const std::array<Contender, kRoles> contenders = Contenders();
+    std::printf("\n%-28s", "medians");
+    for (const Contender& contender : contenders) std::printf(" %9s", contender.name);
+    for (const bool memory : {false, true}) {
+        std::printf("\n%-28s", memory ? "peak resident memory (MiB)" : "exec to first frame (ms)");
+        for (int role = 0; role < kRoles; ++role) {
+            std::vector<double> values;
+            for (const Round& round : rounds) {
+                if (const auto& sample = round.samples[role]) {
+                    values.push_back(memory ? sample->peakKiB / 1024 : sample->firstFrameMs);
+                }
+            }
+            std::printf(" %9.2f", Median(values));
+        }
+    }
+    std::printf("\n\nagainst the bare window      ratio of medians; rounds: median (quartiles, 10-90 %%)\n");
+    PrintRatio("time, program", rounds, kProgram, false, kTimeRatioTarget);
+    PrintRatio("time, floor (one label)", rounds, kLabel, false, 0);
+    PrintRatio("memory, program", rounds, kProgram, true, kMemoryRatioTarget);
+    PrintRatio("memory, floor (one label)", rounds, kLabel, true, 0);
+    int failures = 0;
+    for (const Round& round : rounds) {
+        for (const auto& sample : round.samples) failures += sample ? 0 : 1;
+    }
+    if (failures > 0) std::printf("  %d starts showed no frame within 10 s and are left out\n", failures);
+}
+
+// The clicks child once, on the private display: its three times, or none.
+std::optional<std::array<double, 3>> MeasureClicks(const bench::XSession& session) {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) return std::nullopt;
+    const pid_t pid = bench::Spawn("/proc/self/exe", {"bench_startup", "child", "clicks"},
+                                   bench::EnvironmentFor(session.display()), false, ends[1]);
+    close(ends[1]);
+    std::string text;
+    char buffer[128];
+    for (ssize_t count = 0; pid != -1 && (count = read(ends[0], buffer, sizeof buffer)) != 0;) {
+        if (count < 0 && errno != EINTR) break;
+        if (count > 0) text.append(buffer, static_cast<std::size_t>(count));
+    }
+    close(ends[0]);
+    int status = 0;
+    while (pid != -1 && waitpid(pid, &status, 0) == -1 && errno == EINTR) {
+    }
+    std::array<double, 3> times{};
+    std::istringstream line(text);
+    if (pid == -1 || !(line >> times[0] >> times[1] >> times[2])) return std::nullopt;
+    return times;
+}
+
+void PrintClicks(const bench::XSession& session) {
+    std::array<std::vector<double>, 3> times;
+    for (int run = 0; run < kClickRuns; ++run) {
+        if (const auto measured = MeasureClicks(session)) {
+            for (std::size_t click = 0; click < times.size(); ++click) {
+                // A window that never painted is left out rather than counted as fast.
+                if ((*measured)[click] >= 0) times[click].push_back((*measured)[click]);
+            }
+        }
+    }
+    static constexpr std::array<const char*, 3> kClicks = {"menu -> converter, first time (loads it)",
+                                                           "converter -> menu, back button",
+                                                           "menu -> converter, already loaded"};
+    std::printf("\nclick to painted window, measured inside the program (medians of %d runs):\n", kClickRuns);
+    for (std::size_t click = 0; click < times.size(); ++click) {
+        if (times[click].empty()) {
+            std::printf("  %-44s  no paint seen\n", kClicks[click]);
+            continue;
+        }
+        const double median = Median(times[click]);
+        std::printf("  %-44s %7.2f ms   <= %.0f ms  %s\n", kClicks[click], median, kClickTargetMs,
+                    Verdict(median <= kClickTargetMs));
+    }
+}
+
+// Before the server starts, so that it, the window manager and every program
+// measured inherit it: the other work on a shared machine then disturbs less.
+std::string RaisePriority() {
+    if (setpriority(PRIO_PROCESS, 0, kNice) == 0) return "nice " + std::to_string(kNice);
+    return "unchanged (raising it needs privileges)";
+}
+
 int RunParent(int rounds) {
-    const std::string platform = ChoosePlatform();
-    std::printf("start-up of the program against a bare maximised window, %d rounds\nplatform: %s\n", rounds,
-                platform.c_str());
+    const std::string priority = RaisePriority();
+    bench::XSession session;
+    std::string error;
+    if (!session.Start(error)) {
+        std::fprintf(stderr, "bench_startup: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf(
+        "exec to first frame on a private Xvfb 1920x1080 under openbox (display %s), %d rounds\n"
+        "priority: %s; the three starts of a round take turns in going first\n",
+        session.display().c_str(), rounds, priority.c_str());
     std::fflush(stdout);
 
-    // The first children meet cold caches: their figures are dropped, and
-    // their messages, if any, shown once.
-    MeasureChild("program", true);
-    MeasureChild("bare", true);
+    const std::array<Contender, kRoles> contenders = Contenders();
+    // The first starts meet cold caches: they are not counted.
+    for (const Contender& contender : contenders) Measure(session, contender);
 
-    Samples program;
-    Samples bare;
+    static constexpr std::array<std::array<Role, kRoles>, 6> kOrders = {{{kProgram, kBare, kLabel},
+                                                                         {kBare, kLabel, kProgram},
+                                                                         {kLabel, kProgram, kBare},
+                                                                         {kProgram, kLabel, kBare},
+                                                                         {kLabel, kBare, kProgram},
+                                                                         {kBare, kProgram, kLabel}}};
+    std::vector<Round> measured(static_cast<std::size_t>(rounds));
     for (int round = 0; round < rounds; ++round) {
-        // Swapping who goes first keeps a slow drift of the machine from favouring either.
-        const bool programFirst = round % 2 == 0;
-        Collect(programFirst ? program : bare, programFirst ? "program" : "bare");
-        Collect(programFirst ? bare : program, programFirst ? "bare" : "program");
+        for (const Role role : kOrders[static_cast<std::size_t>(round) % kOrders.size()]) {
+            measured[static_cast<std::size_t>(round)].samples[role] = Measure(session, contenders[role]);
+        }
     }
-    PrintResults(program, bare);
+    PrintStartup(measured);
+    PrintClicks(session);
     return 0;
 }
 
@@ -375,11 +364,13 @@ std::optional<int> ParseRounds(std::string_view text) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    if (argc == 3 && std::string_view(argv[1]) == "child") return RunChild(argc, argv, argv[2]);
+    if (argc == 3 && std::string_view(argv[1]) == "child" && std::string_view(argv[2]) == "clicks") {
+        RunClicks(argc, argv);
+    }
     if (argc == 1) return RunParent(kDefaultRounds);
     if (argc == 2) {
         if (const std::optional<int> rounds = ParseRounds(argv[1])) return RunParent(*rounds);
     }
-    std::fprintf(stderr, "usage: bench_startup [rounds]   (the parent, %d rounds unless told)\n", kDefaultRounds);
+    std::fprintf(stderr, "usage: bench_startup [rounds]   (%d rounds unless told)\n", kDefaultRounds);
     return 2;
 }
