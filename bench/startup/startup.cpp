@@ -10,7 +10,10 @@
 // event), then killed; its peak resident memory comes from wait4. On a
 // shared machine the absolute times prove little: the ratios are the figures.
 //
-//   bench_startup [rounds]       the parent, 30 rounds unless told
+//   bench_startup [rounds [program...]]
+//                                the parent: 30 rounds of this build's program
+//                                unless told; several binaries of the program
+//                                (two builds of a change) are measured side by side
 //   bench_startup child clicks   in the program's windows, built in this
 //                                process: three click-to-painted times in ms
 //                                (menu to converter, loading it; back to the
@@ -152,19 +155,26 @@ constexpr double kClickTargetMs = 16;
 constexpr auto kFrameTimeout = std::chrono::seconds(10);
 
 struct Contender {
-    const char* name;
+    std::string name;
     std::string file;
     std::vector<std::string> arguments;
 };
 
-enum Role { kProgram, kBare, kLabel, kRoles };
+// The yardsticks first, then each program binary to measure.
+constexpr std::size_t kBare = 0;
+constexpr std::size_t kLabel = 1;
+constexpr std::size_t kFirstProgram = 2;
 
-std::array<Contender, kRoles> Contenders() {
-    return {{
-        {"program", kProgramFile, {"brivatto"}},
+std::vector<Contender> Contenders(const std::vector<std::string>& programs) {
+    std::vector<Contender> contenders = {
         {"bare", kBareWindowFile, {"bench_bare_window"}},
         {"label", kBareWindowFile, {"bench_bare_window", "label"}},
-    }};
+    };
+    for (std::size_t i = 0; i < programs.size(); ++i) {
+        contenders.push_back(
+            {programs.size() == 1 ? "program" : "program " + std::to_string(i + 1), programs[i], {"brivatto"}});
+    }
+    return contenders;
 }
 
 struct Sample {
@@ -202,74 +212,68 @@ double Quantile(std::vector<double> values, double q) {
 
 double Median(const std::vector<double>& values) { return Quantile(values, 0.5); }
 
-struct Series {
-    std::vector<double> ms;
-    std::vector<double> kib;
-    int failures = 0;
-};
+// One start of every contender, by contender.
+using Round = std::vector<std::optional<Sample>>;
 
-// A round's ratio against the bare window of the same round, for the spread.
-struct Round {
-    std::array<std::optional<Sample>, kRoles> samples;
-};
+double Figure(const Sample& sample, bool memory) { return memory ? sample.peakKiB : sample.firstFrameMs; }
 
 const char* Verdict(bool withinTarget) { return withinTarget ? "ok" : "OVER"; }
 
-void PrintRatio(const char* what, const std::vector<Round>& rounds, Role role, bool memory, double target) {
+// Against the bare window: the ratio of the medians, and the spread of the
+// ratios within each round.
+void PrintRatio(const std::string& what, const std::vector<Round>& rounds, std::size_t contender, bool memory,
+                double target) {
     std::vector<double> mine;
     std::vector<double> bare;
     std::vector<double> perRound;
     for (const Round& round : rounds) {
-        const auto& sample = round.samples[role];
-        const auto& yardstick = round.samples[kBare];
-        if (sample) mine.push_back(memory ? sample->peakKiB : sample->firstFrameMs);
-        if (yardstick) bare.push_back(memory ? yardstick->peakKiB : yardstick->firstFrameMs);
-        if (sample && yardstick) {
-            perRound.push_back(memory ? sample->peakKiB / yardstick->peakKiB
-                                      : sample->firstFrameMs / yardstick->firstFrameMs);
-        }
+        const auto& sample = round[contender];
+        const auto& yardstick = round[kBare];
+        if (sample) mine.push_back(Figure(*sample, memory));
+        if (yardstick) bare.push_back(Figure(*yardstick, memory));
+        if (sample && yardstick) perRound.push_back(Figure(*sample, memory) / Figure(*yardstick, memory));
     }
     const double ratio = Median(bare) > 0 ? Median(mine) / Median(bare) : 0;
-    std::printf("  %-30s %5.2f   rounds %4.2f (%4.2f-%4.2f, %4.2f-%4.2f)", what, ratio, Median(perRound),
+    std::printf("  %-26s %5.2f   rounds %4.2f (%4.2f-%4.2f, %4.2f-%4.2f)", what.c_str(), ratio, Median(perRound),
                 Quantile(perRound, 0.25), Quantile(perRound, 0.75), Quantile(perRound, 0.1), Quantile(perRound, 0.9));
     if (target > 0) std::printf("   <= %.2f %s", target, Verdict(ratio <= target));
     std::printf("\n");
 }
 
-void PrintStartup(const std::vector<Round>& rounds) {
-    const std::array<Contender, kRoles> contenders = Contenders();
+void PrintStartup(const std::vector<Contender>& contenders, const std::vector<Round>& rounds) {
     std::printf("\n%-28s", "medians");
-    for (const Contender& contender : contenders) std::printf(" %9s", contender.name);
+    for (const Contender& contender : contenders) std::printf(" %10s", contender.name.c_str());
     for (const bool memory : {false, true}) {
         std::printf("\n%-28s", memory ? "peak resident memory (MiB)" : "exec to first frame (ms)");
-        for (int role = 0; role < kRoles; ++role) {
+        for (std::size_t contender = 0; contender < contenders.size(); ++contender) {
             std::vector<double> values;
             for (const Round& round : rounds) {
-                if (const auto& sample = round.samples[role]) {
-                    values.push_back(memory ? sample->peakKiB / 1024 : sample->firstFrameMs);
-                }
+                if (const auto& sample = round[contender])
+                    values.push_back(Figure(*sample, memory) / (memory ? 1024 : 1));
             }
-            std::printf(" %9.2f", Median(values));
+            std::printf(" %10.2f", Median(values));
         }
     }
-    std::printf("\n\nagainst the bare window      ratio of medians; rounds: median (quartiles, 10-90 %%)\n");
-    PrintRatio("time, program", rounds, kProgram, false, kTimeRatioTarget);
-    PrintRatio("time, floor (one label)", rounds, kLabel, false, 0);
-    PrintRatio("memory, program", rounds, kProgram, true, kMemoryRatioTarget);
-    PrintRatio("memory, floor (one label)", rounds, kLabel, true, 0);
-    int failures = 0;
-    for (const Round& round : rounds) {
-        for (const auto& sample : round.samples) failures += sample ? 0 : 1;
+    std::printf("\n\nagainst the bare window    ratio of medians; per round: median (quartiles, 10-90 %%)\n");
+    for (const bool memory : {false, true}) {
+        const std::string kind = memory ? "memory, " : "time, ";
+        for (std::size_t contender = kFirstProgram; contender < contenders.size(); ++contender) {
+            PrintRatio(kind + contenders[contender].name, rounds, contender, memory,
+                       memory ? kMemoryRatioTarget : kTimeRatioTarget);
+        }
+        PrintRatio(kind + "floor (one label)", rounds, kLabel, memory, 0);
     }
+    int failures = 0;
+    for (const Round& round : rounds)
+        failures += static_cast<int>(std::count(round.begin(), round.end(), std::nullopt));
     if (failures > 0) std::printf("  %d starts showed no frame within 10 s and are left out\n", failures);
 }
 
 // The clicks child once, on the private display: its three times, or none.
-std::optional<std::array<double, 3>> MeasureClicks(const bench::XSession& session) {
+std::optional<std::array<double, 3>> MeasureClicks(const std::vector<std::string>& environment) {
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0) return std::nullopt;
-    const pid_t pid = bench::Spawn("/proc/self/exe", {"bench_startup", "child", "clicks"},
-                                   bench::EnvironmentFor(session.display()), false, ends[1]);
+    const pid_t pid = bench::Spawn("/proc/self/exe", {"bench_startup", "child", "clicks"}, environment, false, ends[1]);
     close(ends[1]);
     std::string text;
     char buffer[128];
@@ -287,10 +291,10 @@ std::optional<std::array<double, 3>> MeasureClicks(const bench::XSession& sessio
     return times;
 }
 
-void PrintClicks(const bench::XSession& session) {
+void PrintClicks(const char* where, const std::vector<std::string>& environment) {
     std::array<std::vector<double>, 3> times;
     for (int run = 0; run < kClickRuns; ++run) {
-        if (const auto measured = MeasureClicks(session)) {
+        if (const auto measured = MeasureClicks(environment)) {
             for (std::size_t click = 0; click < times.size(); ++click) {
                 // A window that never painted is left out rather than counted as fast.
                 if ((*measured)[click] >= 0) times[click].push_back((*measured)[click]);
@@ -300,7 +304,7 @@ void PrintClicks(const bench::XSession& session) {
     static constexpr std::array<const char*, 3> kClicks = {"menu -> converter, first time (loads it)",
                                                            "converter -> menu, back button",
                                                            "menu -> converter, already loaded"};
-    std::printf("\nclick to painted window, measured inside the program (medians of %d runs):\n", kClickRuns);
+    std::printf("\nclick to painted window, timed inside the program, %s (medians of %d runs):\n", where, kClickRuns);
     for (std::size_t click = 0; click < times.size(); ++click) {
         if (times[click].empty()) {
             std::printf("  %-44s  no paint seen\n", kClicks[click]);
@@ -319,7 +323,18 @@ std::string RaisePriority() {
     return "unchanged (raising it needs privileges)";
 }
 
-int RunParent(int rounds) {
+// Round r starts the contenders in turn from the r-th, backwards every other
+// pass, so that none keeps the same neighbours or place.
+std::vector<std::size_t> StartingOrder(std::size_t round, std::size_t count) {
+    std::vector<std::size_t> order;
+    if (count == 0) return order;
+    order.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) order.push_back((round + i) % count);
+    if ((round / count) % 2 == 1) std::reverse(order.begin(), order.end());
+    return order;
+}
+
+int RunParent(int rounds, const std::vector<std::string>& programs) {
     const std::string priority = RaisePriority();
     bench::XSession session;
     std::string error;
@@ -329,28 +344,26 @@ int RunParent(int rounds) {
     }
     std::printf(
         "exec to first frame on a private Xvfb 1920x1080 under openbox (display %s), %d rounds\n"
-        "priority: %s; the three starts of a round take turns in going first\n",
+        "priority: %s; the starts of a round take turns in going first\n",
         session.display().c_str(), rounds, priority.c_str());
+    for (std::size_t i = 0; i < programs.size(); ++i) std::printf("program %zu: %s\n", i + 1, programs[i].c_str());
     std::fflush(stdout);
 
-    const std::array<Contender, kRoles> contenders = Contenders();
+    const std::vector<Contender> contenders = Contenders(programs);
     // The first starts meet cold caches: they are not counted.
     for (const Contender& contender : contenders) Measure(session, contender);
 
-    static constexpr std::array<std::array<Role, kRoles>, 6> kOrders = {{{kProgram, kBare, kLabel},
-                                                                         {kBare, kLabel, kProgram},
-                                                                         {kLabel, kProgram, kBare},
-                                                                         {kProgram, kLabel, kBare},
-                                                                         {kLabel, kBare, kProgram},
-                                                                         {kBare, kProgram, kLabel}}};
-    std::vector<Round> measured(static_cast<std::size_t>(rounds));
-    for (int round = 0; round < rounds; ++round) {
-        for (const Role role : kOrders[static_cast<std::size_t>(round) % kOrders.size()]) {
-            measured[static_cast<std::size_t>(round)].samples[role] = Measure(session, contenders[role]);
+    std::vector<Round> measured(static_cast<std::size_t>(rounds), Round(contenders.size()));
+    for (std::size_t round = 0; round < measured.size(); ++round) {
+        for (const std::size_t contender : StartingOrder(round, contenders.size())) {
+            measured[round][contender] = Measure(session, contenders[contender]);
         }
     }
-    PrintStartup(measured);
-    PrintClicks(session);
+    PrintStartup(contenders, measured);
+    PrintClicks("on the X server", bench::EnvironmentFor(session.display()));
+    std::vector<std::string> offscreen = bench::EnvironmentFor(session.display());
+    offscreen.emplace_back("QT_QPA_PLATFORM=offscreen");
+    PrintClicks("offscreen, with no window manager", offscreen);
     return 0;
 }
 
@@ -367,10 +380,15 @@ int main(int argc, char* argv[]) {
     if (argc == 3 && std::string_view(argv[1]) == "child" && std::string_view(argv[2]) == "clicks") {
         RunClicks(argc, argv);
     }
-    if (argc == 1) return RunParent(kDefaultRounds);
-    if (argc == 2) {
-        if (const std::optional<int> rounds = ParseRounds(argv[1])) return RunParent(*rounds);
+    if (argc == 1) return RunParent(kDefaultRounds, {kProgramFile});
+    const std::optional<int> rounds = ParseRounds(argv[1]);
+    if (!rounds) {
+        std::fprintf(stderr,
+                     "usage: bench_startup [rounds [program...]]   (%d rounds of this build's program unless told)\n",
+                     kDefaultRounds);
+        return 2;
     }
-    std::fprintf(stderr, "usage: bench_startup [rounds]   (%d rounds unless told)\n", kDefaultRounds);
-    return 2;
+    std::vector<std::string> programs(argv + 2, argv + argc);
+    if (programs.empty()) programs.emplace_back(kProgramFile);
+    return RunParent(*rounds, programs);
 }
