@@ -6,7 +6,7 @@
 set -euo pipefail
 cd -- "$(dirname -- "$0")"
 
-program_packages=(cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core)
+program_packages=(cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins libgl-dev libfontconfig-dev fonts-dejavu-core)
 package_packages=(dpkg-dev file)
 test_packages=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
                clang-format clang-tidy cppcheck shellcheck python3 git desktop-file-utils appstream
