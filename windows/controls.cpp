@@ -7,17 +7,21 @@
 #include <QCloseEvent>
 #include <QFontInfo>
 #include <QGroupBox>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QRadioButton>
 #include <QResizeEvent>
+#include <QResource>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace controls {
@@ -177,7 +181,8 @@ Controls BuildControls(QWidget* window, std::span<const ControlSpec> specs) {
         control->setObjectName(Text(row.name));
         control->setGeometry(toolkit::PixelRect(row.left, row.top, row.width, row.height));
         ApplyFill(control, row.fill);
-        if (row.hidden) control->hide();
+        // Shown explicitly, as a control added to a window already shown stays hidden.
+        control->setVisible(!row.hidden);
         built.add(control);
     }
     for (const ControlSpec& row : specs) {
@@ -303,20 +308,74 @@ void FitCaption(QWidget* control) {
 
 namespace {
 
+// A PNG of the resources, the format named: Qt would otherwise load every
+// image plugin to ask it.
+QPixmap ReadPng(const QString& path) {
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
+}
+
+using PreparedHeader = std::array<quint32, 2>;  // width, height
+
+// The copy of a picture prepared at build time, as it lies in the
+// resources, uncompressed: painted from there, not a pixel is copied.
+QPixmap ReadPreparedPicture(const QString& pngPath) {
+    QString path = pngPath;
+    path.replace(path.lastIndexOf(QLatin1Char('.')), 4, QStringLiteral(".argb32"));
+    const QResource prepared(path);
+    const auto size = static_cast<std::size_t>(prepared.size());
+    if (!prepared.isValid() || prepared.compressionAlgorithm() != QResource::NoCompression ||
+        size < sizeof(PreparedHeader)) {
+        return {};
+    }
+    PreparedHeader header{};
+    std::memcpy(header.data(), prepared.data(), sizeof header);
+    const auto [width, height] = header;
+    const uchar* pixels = prepared.data() + sizeof header;
+    if (size != sizeof header + std::size_t{width} * height * 4 || reinterpret_cast<quintptr>(pixels) % 4 != 0) {
+        return {};
+    }
+    return QPixmap::fromImage(
+        QImage(pixels, int(width), int(height), int(width * 4), QImage::Format_ARGB32_Premultiplied));
+}
+
 // The picture as dense as ratio, or denser, with its own device pixel ratio.
 // By Qt's convention name@2x.png beside name.png holds the picture at twice
-// the density, and Qt reads that ratio from the file's name.
+// the density, and Qt reads that ratio from the file's name. At ratio 1 the
+// copy prepared at build time is drawn, if there is one.
 QPixmap PictureFile(const QString& path, qreal ratio) {
     if (ratio > 1) {
         QString denser = path;
         denser.insert(path.lastIndexOf(QLatin1Char('.')), QStringLiteral("@2x"));
-        QPixmap picture(denser);
+        QPixmap picture = ReadPng(denser);
         if (!picture.isNull()) return picture;
+    } else if (QPixmap prepared = ReadPreparedPicture(path); !prepared.isNull()) {
+        return prepared;
     }
-    return QPixmap(path);
+    return ReadPng(path);
+}
+
+// The icon in both densities; QIcon would ask every image plugin about each file.
+QIcon WindowIcon() {
+    QIcon icon;
+    icon.addPixmap(ReadPng(QStringLiteral(":/assets/icon-48.png")));
+    icon.addPixmap(ReadPng(QStringLiteral(":/assets/icon-48@2x.png")));
+    return icon;
 }
 
 }  // namespace
+
+bool WritePreparedPicture(const QImage& picture, QIODevice& into) {
+    const QImage pixels = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const PreparedHeader header = {quint32(pixels.width()), quint32(pixels.height())};
+    bool written = into.write(reinterpret_cast<const char*>(header.data()), sizeof header) == sizeof header;
+    for (int y = 0; written && y < pixels.height(); ++y) {
+        const auto rowBytes = qint64(pixels.width()) * 4;
+        written = into.write(reinterpret_cast<const char*>(pixels.constScanLine(y)), rowBytes) == rowBytes;
+    }
+    return written;
+}
 
 FormSurface::FormSurface(const QString& picturePath, QWidget* parent)
     : QWidget(parent),
@@ -349,6 +408,9 @@ QSize FormSurface::minimumSizeHint() const {
 
 void FormSurface::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    // Clipped to its own rectangle, not to what the opaque controls leave of
+    // the surface, the picture is blended in one piece rather than span by span.
+    painter.setClipRect(pictureRect());
     painter.drawPixmap(0, 0, picture());
 }
 
@@ -359,7 +421,7 @@ FormWindow::FormWindow(const QString& objectName, const QString& caption, const 
       endProgram_(std::move(endProgram)) {
     setObjectName(objectName);
     setWindowTitle(caption);
-    setWindowIcon(QIcon(QStringLiteral(":/assets/icon-48.png")));
+    setWindowIcon(WindowIcon());
     resize(toolkit::Pixels(clientTwips.width()), toolkit::Pixels(clientTwips.height()));
     ApplyFill(this, Fill::InactiveTitleText);
     QFont designFont = font();
@@ -385,15 +447,21 @@ FormWindow::FormWindow(const QString& objectName, const QString& caption, const 
 FormWindow::~FormWindow() { disconnect(followFocus_); }
 
 void FormWindow::resizeEvent(QResizeEvent* event) {
+    ShowScrollBarsIfNeeded(event->size());
+    QWidget::resizeEvent(event);
+}
+
+void FormWindow::LayoutChanged() { ShowScrollBarsIfNeeded(size()); }
+
+void FormWindow::ShowScrollBarsIfNeeded(QSize windowSize) {
     // Qt shows or hides scroll bars one turn of the event loop after a resize,
     // so a window first painted large enough would flash stale ones: where the
     // layout fits, they are turned off before that paint.
     const QSize layout = surface_->minimumSizeHint();
-    const bool fits = layout.width() <= event->size().width() && layout.height() <= event->size().height();
+    const bool fits = layout.width() <= windowSize.width() && layout.height() <= windowSize.height();
     const Qt::ScrollBarPolicy policy = fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded;
     scrollArea_->setHorizontalScrollBarPolicy(policy);
     scrollArea_->setVerticalScrollBarPolicy(policy);
-    QWidget::resizeEvent(event);
 }
 
 void FormWindow::ScrollToFocusedControl(QWidget* focused) {

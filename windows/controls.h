@@ -89,6 +89,11 @@ bool CaptionFits(const QWidget* control);
 // is used where it has one; only then a smaller size.
 void FitCaption(QWidget* control);
 
+// A picture as windows draw it at one device pixel a pixel, premultiplied,
+// for the build to store beside its PNG as NAME.argb32: two 32-bit numbers
+// (width, height), then the rows. False if it could not be written.
+bool WritePreparedPicture(const QImage& picture, QIODevice& into);
+
 // What a window's controls stand on: transparent over the window's
 // background, with the picture at its top-left at the picture's logical size.
 // The picture is drawn from a file at least as dense as the screen: the @2x
@@ -127,11 +132,15 @@ public:
 
     FormSurface* surface() const { return surface_; }
 
+    // For controls added to surface() once the window is shown.
+    void LayoutChanged();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void ShowScrollBarsIfNeeded(QSize windowSize);
     void ScrollToFocusedControl(QWidget* focused);
 
     QScrollArea* scrollArea_;

@@ -1,0 +1,25 @@
+// Writes a window's PNG picture in the form the window draws it at one
+// device pixel a pixel (see controls::WritePreparedPicture), so that the
+// program can paint its windows without decoding their pictures. Run by the
+// build:
+//   prepare_picture IN.png OUT.argb32
+#include "controls.h"
+
+#include <QFile>
+#include <QImage>
+
+#include <cstdio>
+
+int main(int argc, char* argv[]) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s IN.png OUT.argb32\n", argv[0]);
+        return 2;
+    }
+    const QImage image(QString::fromLocal8Bit(argv[1]), "png");
+    QFile out(QString::fromLocal8Bit(argv[2]));
+    if (image.isNull() || !out.open(QIODevice::WriteOnly) || !controls::WritePreparedPicture(image, out)) {
+        std::fprintf(stderr, "%s: could not prepare %s as %s\n", argv[0], argv[1], argv[2]);
+        return 1;
+    }
+    return 0;
+}
