@@ -38,8 +38,13 @@ std::vector<ControlSpec> Layout(std::string_view credits) {
 Form1::Form1(WindowSet& windows)
     : FormWindow(QStringLiteral("Form1"), QStringLiteral("menù"), QStringLiteral(":/assets/menu.png"),
                  QSize(10410, 7590), windows.platform().endProgram),
-      windows_(windows),
-      controls_(controls::BuildControls(surface(), Layout(Credits()))) {
+      windows_(windows) {
+    // The window manager maps and maximises the menu while its controls are
+    // built; the first frame is painted from the event loop, with all of them in place.
+    setWindowState(windowState() | Qt::WindowMaximized);
+    show();
+    controls_ = controls::BuildControls(surface(), Layout(Credits()));
+    LayoutChanged();
     connect(controls_.get<QPushButton>("Command1"), &QPushButton::clicked, this, [this] {
         windows_.ShowForm2();
         hide();
