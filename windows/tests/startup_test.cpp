@@ -1,0 +1,100 @@
+// The menu's start-up: its first painted frame is the finished menu, and on
+// a screen not scaled the pictures are drawn straight from their copies
+// prepared at build time.
+#include "controls.h"
+#include "form1.h"
+#include "form2.h"
+#include "test_support.h"
+#include "windowset.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPushButton>
+#include <QResource>
+#include <QTest>
+
+using namespace test_support;
+
+namespace {
+
+// Records, at the menu's first paint, which of its controls were not there.
+class FirstPaintWatcher : public QObject {
+public:
+    FirstPaintWatcher() { QCoreApplication::instance()->installEventFilter(this); }
+
+    bool painted = false;
+    QStringList missingControls;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!painted && event->type() == QEvent::Paint && watched->objectName() == QStringLiteral("Form1")) {
+            painted = true;
+            const auto* menu = static_cast<QWidget*>(watched);
+            for (const char* name : {"Command1", "Command2", "Command3", "Label1"}) {
+                const auto* control = menu->findChild<QWidget*>(QString::fromLatin1(name));
+                if (!control || !control->isVisible()) missingControls << QString::fromLatin1(name);
+            }
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+class StartupTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void firstFrameIsTheFinishedMenu();
+    void picturesAreDrawnFromTheirPreparedCopies_data();
+    void picturesAreDrawnFromTheirPreparedCopies();
+};
+
+void StartupTest::firstFrameIsTheFinishedMenu() {
+    FirstPaintWatcher watcher;
+    RecordingPlatform recorder;
+    WindowSet windows(recorder.platform());
+    windows.Start();
+    QTRY_VERIFY(watcher.painted);
+    QCOMPARE(watcher.missingControls, QStringList());
+    QCOMPARE(windows.form1()->focusWidget(), Control(windows.form1(), "Command1"));
+    // The picture is in place too, over the window's background.
+    const QImage png(QStringLiteral(":/assets/menu.png"));
+    QImage expected(png.size(), QImage::Format_RGB32);
+    expected.fill(windows.form1()->palette().color(QPalette::Window));
+    QPainter(&expected).drawImage(0, 0, png);
+    const QImage frame = windows.form1()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(frame.copy(QRect(QPoint(0, 0), png.size())), expected);
+}
+
+void StartupTest::picturesAreDrawnFromTheirPreparedCopies_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("prepared");
+    QTest::newRow("menu") << "Form1"
+                          << ":/assets/menu.argb32";
+    QTest::newRow("converters") << "Form2"
+                                << ":/assets/converter.argb32";
+}
+
+// Not decoded, not converted, not copied: a copy left out of the build, or
+// compressed, would silently cost the start-up the PNG's decoding.
+void StartupTest::picturesAreDrawnFromTheirPreparedCopies() {
+    QFETCH(QString, window);
+    QFETCH(QString, prepared);
+    if (qApp->devicePixelRatio() != 1) QSKIP("the prepared copies serve screens that are not scaled");
+    const QResource copy(prepared);
+    QVERIFY(copy.isValid());
+    QCOMPARE(copy.compressionAlgorithm(), QResource::NoCompression);
+
+    RecordingPlatform recorder;
+    WindowSet windows(recorder.platform());
+    windows.Start();
+    controls::FormWindow* form = windows.form1();
+    if (window == QStringLiteral("Form2")) form = &windows.ShowForm2();
+    const QImage drawn = form->surface()->picture().toImage();
+    const uchar* first = drawn.constBits();
+    QVERIFY(first >= copy.data() && first + drawn.sizeInBytes() <= copy.data() + copy.size());
+}
+
+QTEST_MAIN(StartupTest)
+#include "startup_test.moc"
