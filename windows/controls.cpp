@@ -319,7 +319,7 @@ QPixmap ReadPng(const QString& path) {
 using PreparedHeader = std::array<quint32, 2>;  // width, height
 
 // The copy of a picture prepared at build time, as it lies in the
-// resources, uncompressed: painted from there, not a pixel is copied.
+// resources, uncompressed: drawn from there, not a pixel is copied.
 QPixmap ReadPreparedPicture(const QString& pngPath) {
     QString path = pngPath;
     path.replace(path.lastIndexOf(QLatin1Char('.')), 4, QStringLiteral(".argb32"));
@@ -336,31 +336,38 @@ QPixmap ReadPreparedPicture(const QString& pngPath) {
     if (size != sizeof header + std::size_t{width} * height * 4 || reinterpret_cast<quintptr>(pixels) % 4 != 0) {
         return {};
     }
-    return QPixmap::fromImage(
+    QPixmap picture = QPixmap::fromImage(
         QImage(pixels, int(width), int(height), int(width * 4), QImage::Format_ARGB32_Premultiplied));
+    // As Qt reads it from a PNG's name.
+    if (pngPath.endsWith(QStringLiteral("@2x.png"))) picture.setDevicePixelRatio(2);
+    return picture;
+}
+
+// A picture of the resources: its copy prepared at build time, if it has
+// one, or else the PNG.
+QPixmap ReadPicture(const QString& pngPath) {
+    QPixmap prepared = ReadPreparedPicture(pngPath);
+    return prepared.isNull() ? ReadPng(pngPath) : prepared;
 }
 
 // The picture as dense as ratio, or denser, with its own device pixel ratio.
 // By Qt's convention name@2x.png beside name.png holds the picture at twice
-// the density, and Qt reads that ratio from the file's name. At ratio 1 the
-// copy prepared at build time is drawn, if there is one.
+// the density, and Qt reads that ratio from the file's name.
 QPixmap PictureFile(const QString& path, qreal ratio) {
     if (ratio > 1) {
         QString denser = path;
         denser.insert(path.lastIndexOf(QLatin1Char('.')), QStringLiteral("@2x"));
-        QPixmap picture = ReadPng(denser);
+        QPixmap picture = ReadPicture(denser);
         if (!picture.isNull()) return picture;
-    } else if (QPixmap prepared = ReadPreparedPicture(path); !prepared.isNull()) {
-        return prepared;
     }
-    return ReadPng(path);
+    return ReadPicture(path);
 }
 
 // The icon in both densities; QIcon would ask every image plugin about each file.
 QIcon WindowIcon() {
     QIcon icon;
-    icon.addPixmap(ReadPng(QStringLiteral(":/assets/icon-48.png")));
-    icon.addPixmap(ReadPng(QStringLiteral(":/assets/icon-48@2x.png")));
+    icon.addPixmap(ReadPicture(QStringLiteral(":/assets/icon-48.png")));
+    icon.addPixmap(ReadPicture(QStringLiteral(":/assets/icon-48@2x.png")));
     return icon;
 }
 

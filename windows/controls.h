@@ -89,9 +89,9 @@ bool CaptionFits(const QWidget* control);
 // is used where it has one; only then a smaller size.
 void FitCaption(QWidget* control);
 
-// A picture as windows draw it at one device pixel a pixel, premultiplied,
-// for the build to store beside its PNG as NAME.argb32: two 32-bit numbers
-// (width, height), then the rows. False if it could not be written.
+// A picture as windows draw it, premultiplied, for the build to store
+// beside its PNG as NAME.argb32 (NAME@2x.argb32 beside NAME@2x.png): two
+// 32-bit numbers (width, height), then the rows. False if it could not be written.
 bool WritePreparedPicture(const QImage& picture, QIODevice& into);
 
 // What a window's controls stand on: transparent over the window's

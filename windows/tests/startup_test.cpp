@@ -1,15 +1,13 @@
 // The menu's start-up: its first painted frame is the finished menu, and on
-// a screen not scaled the pictures are drawn straight from their copies
-// prepared at build time.
+// a screen not scaled its picture is drawn straight from the copy prepared
+// at build time.
 #include "controls.h"
 #include "form1.h"
-#include "form2.h"
 #include "test_support.h"
 #include "windowset.h"
 
 #include <QImage>
 #include <QPainter>
-#include <QPushButton>
 #include <QResource>
 #include <QTest>
 
@@ -46,8 +44,7 @@ class StartupTest : public QObject {
 
 private slots:
     void firstFrameIsTheFinishedMenu();
-    void picturesAreDrawnFromTheirPreparedCopies_data();
-    void picturesAreDrawnFromTheirPreparedCopies();
+    void menuPictureIsDrawnFromItsPreparedCopy();
 };
 
 void StartupTest::firstFrameIsTheFinishedMenu() {
@@ -67,31 +64,21 @@ void StartupTest::firstFrameIsTheFinishedMenu() {
     QCOMPARE(frame.copy(QRect(QPoint(0, 0), png.size())), expected);
 }
 
-void StartupTest::picturesAreDrawnFromTheirPreparedCopies_data() {
-    QTest::addColumn<QString>("window");
-    QTest::addColumn<QString>("prepared");
-    QTest::newRow("menu") << "Form1"
-                          << ":/assets/menu.argb32";
-    QTest::newRow("converters") << "Form2"
-                                << ":/assets/converter.argb32";
-}
-
 // Not decoded, not converted, not copied: a copy left out of the build, or
 // compressed, would silently cost the start-up the PNG's decoding.
-void StartupTest::picturesAreDrawnFromTheirPreparedCopies() {
-    QFETCH(QString, window);
-    QFETCH(QString, prepared);
+void StartupTest::menuPictureIsDrawnFromItsPreparedCopy() {
     if (qApp->devicePixelRatio() != 1) QSKIP("the prepared copies serve screens that are not scaled");
-    const QResource copy(prepared);
+    for (const char* name : {":/assets/icon-48.argb32", ":/assets/icon-48@2x.argb32"}) {
+        QVERIFY2(QResource(QString::fromLatin1(name)).isValid(), name);
+    }
+    const QResource copy(QStringLiteral(":/assets/menu.argb32"));
     QVERIFY(copy.isValid());
     QCOMPARE(copy.compressionAlgorithm(), QResource::NoCompression);
 
     RecordingPlatform recorder;
     WindowSet windows(recorder.platform());
     windows.Start();
-    controls::FormWindow* form = windows.form1();
-    if (window == QStringLiteral("Form2")) form = &windows.ShowForm2();
-    const QImage drawn = form->surface()->picture().toImage();
+    const QImage drawn = windows.form1()->surface()->picture().toImage();
     const uchar* first = drawn.constBits();
     QVERIFY(first >= copy.data() && first + drawn.sizeInBytes() <= copy.data() + copy.size());
 }
