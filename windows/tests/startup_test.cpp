@@ -68,7 +68,7 @@ void StartupTest::firstFrameIsTheFinishedMenu() {
 // compressed, would silently cost the start-up the PNG's decoding.
 void StartupTest::menuPictureIsDrawnFromItsPreparedCopy() {
     if (qApp->devicePixelRatio() != 1) QSKIP("the prepared copies serve screens that are not scaled");
-    for (const char* name : {":/assets/icon-48.argb32", ":/assets/icon-48@2x.argb32"}) {
+    for (const char* name : {":/assets/icon-48.argb32", ":/assets/icon-48@2x.argb32", ":/assets/converter.argb32"}) {
         QVERIFY2(QResource(QString::fromLatin1(name)).isValid(), name);
     }
     const QResource copy(QStringLiteral(":/assets/menu.argb32"));
