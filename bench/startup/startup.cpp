@@ -233,7 +233,11 @@ void PrintRatio(const std::string& what, const std::vector<Round>& rounds, std::
         if (yardstick) bare.push_back(Figure(*yardstick, memory));
         if (sample && yardstick) perRound.push_back(Figure(*sample, memory) / Figure(*yardstick, memory));
     }
-    const double ratio = Median(bare) > 0 ? Median(mine) / Median(bare) : 0;
+    if (perRound.empty()) {
+        std::printf("  %-26s no frame seen\n", what.c_str());
+        return;
+    }
+    const double ratio = Median(mine) / Median(bare);
     std::printf("  %-26s %5.2f   rounds %4.2f (%4.2f-%4.2f, %4.2f-%4.2f)", what.c_str(), ratio, Median(perRound),
                 Quantile(perRound, 0.25), Quantile(perRound, 0.75), Quantile(perRound, 0.1), Quantile(perRound, 0.9));
     if (target > 0) std::printf("   <= %.2f %s", target, Verdict(ratio <= target));
