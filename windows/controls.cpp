@@ -22,7 +22,6 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <limits>
 
 namespace controls {
 namespace {
@@ -77,12 +76,6 @@ QLabel* MakeLabel(const ControlSpec& row, QWidget* parent) {
     return label;
 }
 
-QLineEdit* MakeTextEntry(QWidget* parent) {
-    auto* entry = new QLineEdit(parent);
-    entry->setMaxLength(std::numeric_limits<int>::max());
-    return entry;
-}
-
 QRadioButton* MakeOptionButton(const ControlSpec& row, QWidget* parent) {
     auto* option = new QRadioButton(Text(row.caption), parent);
     // Only the selected option of a group takes part in the tab order.
@@ -105,7 +98,9 @@ QWidget* MakeControl(const ControlSpec& row, QWidget* parent) {
         case Kind::Label:
             return MakeLabel(row, parent);
         case Kind::TextEntry:
-            return MakeTextEntry(parent);
+            // Qt's default limit of 32767 characters, as in the drop-downs' edit fields: no rate
+            // comes near it, and a huge paste cannot take the memory and time of a huge line.
+            return new QLineEdit(parent);
         case Kind::DropDown:
             return new FrequencyDropDown(parent);
         case Kind::OptionButton:
