@@ -33,13 +33,9 @@ std::string Utf8(const QString& text) { return text.toStdString(); }
 
 void ConnectCommonControls(QWidget* window, const controls::Controls& controls, WindowSet& windows,
                            std::string_view backButton) {
-    QObject::connect(controls.get<QPushButton>(backButton), &QPushButton::clicked, window, [window, &windows] {
-        windows.ShowForm1();
-        window->hide();
-    });
-    QObject::connect(controls.get<QPushButton>("Command2"), &QPushButton::clicked, window,
-                     [&windows] { windows.platform().endProgram(); });
-    controls.get<QLineEdit>("Text2")->installEventFilter(new toolkit::RateKeyFilter(windows.platform(), window));
+    toolkit::OnClick(controls.get<QPushButton>(backButton), window, [&windows] { windows.ShowForm1(); });
+    toolkit::OnClick(controls.get<QPushButton>("Command2"), window, [&windows] { windows.platform().endProgram(); });
+    toolkit::GuardRateEntry(controls.get<QLineEdit>("Text2"), windows.platform());
     controls.lowestTab()->setFocus();
 }
 

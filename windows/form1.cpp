@@ -45,15 +45,8 @@ Form1::Form1(WindowSet& windows)
     show();
     controls_ = controls::BuildControls(surface(), Layout(Credits()));
     LayoutChanged();
-    connect(controls_.get<QPushButton>("Command1"), &QPushButton::clicked, this, [this] {
-        windows_.ShowForm2();
-        hide();
-    });
-    connect(controls_.get<QPushButton>("Command3"), &QPushButton::clicked, this, [this] {
-        windows_.ShowForm3();
-        hide();
-    });
-    connect(controls_.get<QPushButton>("Command2"), &QPushButton::clicked, this,
-            [this] { windows_.platform().endProgram(); });
+    toolkit::OnClick(controls_.get<QPushButton>("Command1"), this, [this] { windows_.ShowForm2(); });
+    toolkit::OnClick(controls_.get<QPushButton>("Command3"), this, [this] { windows_.ShowForm3(); });
+    toolkit::OnClick(controls_.get<QPushButton>("Command2"), this, [this] { windows_.platform().endProgram(); });
     controls_.lowestTab()->setFocus();
 }

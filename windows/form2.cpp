@@ -61,8 +61,8 @@ Form2::Form2(WindowSet& windows)
                  QSize(4680, 3090), windows.platform().endProgram),
       windows_(windows),
       controls_(controls::BuildControls(surface(), Layout())) {
-    connect(controls_.get<QPushButton>("Command1"), &QPushButton::clicked, this, &Form2::Calculate);
-    connect(controls_.get<QPushButton>("Command4"), &QPushButton::clicked, this, &Form2::Clear);
+    toolkit::OnClick(controls_.get<QPushButton>("Command1"), this, [this] { Calculate(); });
+    toolkit::OnClick(controls_.get<QPushButton>("Command4"), this, [this] { Clear(); });
     converter::ConnectCommonControls(this, controls_, windows_, "Command3");
 }
 

@@ -59,8 +59,8 @@ Form3::Form3(WindowSet& windows)
                  QSize(4680, 3090), windows.platform().endProgram),
       windows_(windows),
       controls_(controls::BuildControls(surface(), Layout())) {
-    connect(controls_.get<QPushButton>("Command3"), &QPushButton::clicked, this, &Form3::Calculate);
-    connect(controls_.get<QPushButton>("Command4"), &QPushButton::clicked, this, &Form3::Clear);
+    toolkit::OnClick(controls_.get<QPushButton>("Command3"), this, [this] { Calculate(); });
+    toolkit::OnClick(controls_.get<QPushButton>("Command4"), this, [this] { Clear(); });
     converter::ConnectCommonControls(this, controls_, windows_, "Command1");
 }
 

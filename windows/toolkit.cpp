@@ -1,16 +1,42 @@
 #include "toolkit.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPalette>
+#include <QValidator>
 #include <QWidget>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 namespace toolkit {
+namespace {
+
+// Refuses every edit that would leave a comma in the field: QLineEdit then
+// undoes it and reports inputRejected. It reports text cut at the length
+// limit the same way, so the validator remembers which of the two it was.
+class CommaRefusingValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+
+    State validate(QString& text, int& /*cursor*/) const override {
+        refusedComma_ = text.contains(QLatin1Char(','));
+        return refusedComma_ ? Invalid : Acceptable;
+    }
+
+    bool takeRefusal() { return std::exchange(refusedComma_, false); }
+
+private:
+    mutable bool refusedComma_ = false;
+};
+
+}  // namespace
 
 QColor InactiveTitleTextColour(const QPalette& palette) {
     // The window background: light and neutral in the usual themes, and the
@@ -65,6 +91,23 @@ bool RateKeyFilter::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     return QObject::eventFilter(watched, event);
+}
+
+void GuardRateEntry(QLineEdit* entry, const Platform& platform) {
+    entry->installEventFilter(new RateKeyFilter(platform, entry));
+    auto* validator = new CommaRefusingValidator(entry);
+    entry->setValidator(validator);
+    QObject::connect(entry, &QLineEdit::inputRejected, entry, [entry, validator, &platform] {
+        if (validator->takeRefusal()) platform.showMessage(entry, kUsePointMessage);
+    });
+}
+
+bool MessageBoxOpen() { return QApplication::activeModalWidget() != nullptr; }
+
+void OnClick(QAbstractButton* button, QObject* context, std::function<void()> handler) {
+    QObject::connect(button, &QAbstractButton::clicked, context, [handler = std::move(handler)] {
+        if (!MessageBoxOpen()) handler();
+    });
 }
 
 }  // namespace toolkit

@@ -1,6 +1,7 @@
 // The thin layer over Qt that the windows rely on: twips to pixels, the
-// stand-ins for the system colours and readable text on them, the message box, ending the program and
-// the key filter of the rate entry fields.
+// stand-ins for the system colours and readable text on them, the message
+// box, ending the program, handlers that wait for the box, and the guard of
+// the rate entry fields.
 #pragma once
 
 #include <QColor>
@@ -10,6 +11,8 @@
 
 #include <functional>
 
+class QAbstractButton;
+class QLineEdit;
 class QPalette;
 class QWidget;
 
@@ -57,8 +60,8 @@ void ShowMessageBox(QWidget* parent, const QString& text);
 inline const QString kUsePointMessage =
     QStringLiteral("i numeri decimali vanno inseriti con il punto e non con la virgola");
 
-// Refuses the comma typed into a rate field, with a message; pasted text and
-// every other character go through.
+// Refuses the comma typed into a rate field, with a message; every other
+// character goes through.
 class RateKeyFilter : public QObject {
 public:
     RateKeyFilter(const Platform& platform, QObject* parent);
@@ -69,5 +72,19 @@ protected:
 private:
     const Platform& platform_;
 };
+
+// Keeps the comma out of a rate field. A typed comma is filtered out before it
+// reaches the field; anything else that would bring one in (a paste by any
+// road, a drop, an input method) is refused whole and the field keeps its
+// text. Either way the user is told to use the point, once.
+void GuardRateEntry(QLineEdit* entry, const Platform& platform);
+
+// True while one of the program's message boxes waits for its OK.
+bool MessageBoxOpen();
+
+// Runs handler on each click of button, except while a message box is open:
+// the box holds back the mouse and the keys, but a click can come by another
+// road, such as an assistive technology's press action.
+void OnClick(QAbstractButton* button, QObject* context, std::function<void()> handler);
 
 }  // namespace toolkit

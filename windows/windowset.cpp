@@ -4,6 +4,50 @@
 #include "form2.h"
 #include "form3.h"
 
+#include <QEvent>
+#include <QTimer>
+#include <QWindow>
+
+#include <functional>
+#include <utility>
+
+namespace windowset {
+
+// A window that is minimised or on another workspace is never exposed: after
+// this long the old window goes anyway, so two windows are never left shown.
+constexpr int kExposureBoundMs = 250;
+
+// Calls done once, as soon as the window has come on screen and painted, or
+// after the bound if it does not.
+class ExposureWait : public QObject {
+public:
+    ExposureWait(QWindow* window, std::function<void()> done) : window_(window), done_(std::move(done)) {
+        window_->installEventFilter(this);
+        QTimer::singleShot(kExposureBoundMs, this, [this] { Finish(); });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == window_ && event->type() == QEvent::Expose && window_->isExposed()) {
+            // The expose event paints the window: finish when that is done.
+            QTimer::singleShot(0, this, [this] { Finish(); });
+        }
+        return false;
+    }
+
+private:
+    void Finish() {
+        if (!done_) return;
+        window_->removeEventFilter(this);
+        std::exchange(done_, nullptr)();
+    }
+
+    QWindow* window_;
+    std::function<void()> done_;
+};
+
+}  // namespace windowset
+
 WindowSet::WindowSet(toolkit::Platform platform) : platform_(std::move(platform)) {}
 
 WindowSet::~WindowSet() = default;
@@ -22,5 +66,24 @@ Form& WindowSet::Show(std::unique_ptr<Form>& slot) {
     }
     slot->show();
     slot->activateWindow();
+    HideOthersOnceOnScreen(slot.get());
     return *slot;
+}
+
+void WindowSet::HideOthersOnceOnScreen(QWidget* shown) {
+    // A newer switch overrules an older one still waiting: only its window stays.
+    pendingSwitch_.reset();
+    QWindow* handle = shown->windowHandle();
+    if (handle->isExposed()) {
+        HideAllBut(shown);
+        return;
+    }
+    pendingSwitch_ = std::make_unique<windowset::ExposureWait>(handle, [this, shown] { HideAllBut(shown); });
+}
+
+void WindowSet::HideAllBut(const QWidget* shown) const {
+    for (QWidget* window : {static_cast<QWidget*>(form1_.get()), static_cast<QWidget*>(form2_.get()),
+                            static_cast<QWidget*>(form3_.get())}) {
+        if (window && window != shown) window->hide();
+    }
 }

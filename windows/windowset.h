@@ -1,5 +1,6 @@
 // The program's three windows: each is created the first time it is shown
-// and kept, shown or hidden, until the program ends.
+// and kept, shown or hidden, until the program ends. One window is shown at a
+// time.
 #pragma once
 
 #include "toolkit.h"
@@ -9,6 +10,11 @@
 class Form1;
 class Form2;
 class Form3;
+class QWidget;
+
+namespace windowset {
+class ExposureWait;
+}
 
 class WindowSet {
 public:
@@ -20,7 +26,9 @@ public:
     // Loads and shows the menu.
     void Start();
 
-    // Shows the window, loading (and maximising) it the first time.
+    // Makes the window the one shown, loading (and maximising) it the first
+    // time. The window shown until then is hidden only once the new one is on
+    // screen, so the desktop never shows through between the two.
     Form1& ShowForm1();
     Form2& ShowForm2();
     Form3& ShowForm3();
@@ -35,9 +43,13 @@ public:
 private:
     template <class Form>
     Form& Show(std::unique_ptr<Form>& slot);
+    void HideOthersOnceOnScreen(QWidget* shown);
+    void HideAllBut(const QWidget* shown) const;
 
     toolkit::Platform platform_;
     std::unique_ptr<Form1> form1_;
     std::unique_ptr<Form2> form2_;
     std::unique_ptr<Form3> form3_;
+    // The latest switch still waiting for its window; it goes before the windows.
+    std::unique_ptr<windowset::ExposureWait> pendingSwitch_;
 };

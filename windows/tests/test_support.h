@@ -31,12 +31,20 @@ Widget* Control(QWidget* window, const char* name) {
     return control;
 }
 
-inline QList<QWidget*> VisibleWindows() {
+// The program windows visible at this moment, in the middle of a switch too.
+inline QList<QWidget*> VisibleWindowsNow() {
     QList<QWidget*> visible;
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (window->isVisible() && window->objectName().startsWith(QStringLiteral("Form"))) visible << window;
     }
     return visible;
+}
+
+// The program windows visible once a switch has ended: the old window stays
+// until the new one is on screen.
+inline QList<QWidget*> VisibleWindows() {
+    static_cast<void>(QTest::qWaitFor([] { return VisibleWindowsNow().size() <= 1; }, 1000));
+    return VisibleWindowsNow();
 }
 
 // Expected texts are written with the Italian comma.

@@ -154,7 +154,7 @@ void WindowsTest::typedRateSurvivesTheMenu() {
     Control<QPushButton>(&form2, "Command1")->click();
     const QString result = Control<QLabel>(&form2, "Label1")->text();
     Control<QPushButton>(&form2, "Command3")->click();
-    QVERIFY(!form2.isVisible());
+    QTRY_VERIFY(!form2.isVisible());
 
     QCOMPARE(&OpenForm2(), &form2);
     QCOMPARE(Control<QLineEdit>(&form2, "Text2")->text(), QStringLiteral("7.25"));
