@@ -17,6 +17,7 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QVBoxLayout>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <array>
@@ -63,7 +64,8 @@ void ApplyFill(QWidget* widget, Fill fill) {
 }
 
 QLabel* MakeLabel(const ControlSpec& row, QWidget* parent) {
-    auto* label = new QLabel(Text(row.caption), parent);
+    QLabel* label = row.bordered ? new ResultLabel(parent) : new QLabel(parent);
+    label->setText(Text(row.caption));
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setTextFormat(Qt::PlainText);
@@ -115,6 +117,34 @@ QWidget* MakeControl(const ControlSpec& row, QWidget* parent) {
 // a caption in its box, and a clipped caption is worse than a narrower one.
 constexpr int kDesignPixelSize = 11;
 constexpr int kSmallestPixelSize = 8;
+
+void ShrinkUntilCaptionFits(QWidget* control, int smallestPixelSize = kSmallestPixelSize) {
+    QFont font = control->font();
+    while (!CaptionFits(control) && font.pixelSize() > smallestPixelSize) {
+        font.setPixelSize(font.pixelSize() - 1);
+        control->setFont(font);
+    }
+}
+
+// A result broken inside its number may need far less than a caption: a
+// double has up to 309 integer digits.
+constexpr int kSmallestResultPixelSize = 1;
+
+// Lines at word boundaries, and inside a word that is wider than width.
+QTextLayout& LayOutBrokenLine(QTextLayout& layout, int width) {
+    QTextOption option(Qt::AlignLeft | Qt::AlignTop);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qreal top = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        line.setPosition({0, top});
+        top += line.height();
+    }
+    layout.endLayout();
+    return layout;
+}
 
 bool TakesFocus(Kind kind) { return kind != Kind::Label && kind != Kind::Frame; }
 
@@ -192,6 +222,38 @@ Controls BuildControls(QWidget* window, std::span<const ControlSpec> specs) {
     return built;
 }
 
+ResultLabel::ResultLabel(QWidget* parent) : QLabel(parent) {}
+
+void ResultLabel::setLine(const QString& line) {
+    setText(line);
+    breaksInsideWords_ = false;
+    FitCaption(this);
+    if (CaptionFits(this)) return;
+    // Too long for a line even at the captions' smallest size: a longer number is never drawn larger.
+    breaksInsideWords_ = true;
+    ShrinkUntilCaptionFits(this, kSmallestResultPixelSize);
+}
+
+bool ResultLabel::brokenLineFits() const {
+    QTextLayout layout(text(), font());
+    const QRect box = CaptionBox(this);
+    return LayOutBrokenLine(layout, box.width()).boundingRect().height() <= box.height();
+}
+
+void ResultLabel::paintEvent(QPaintEvent* event) {
+    // QLabel wraps at word boundaries only: a longer word would be clipped.
+    if (!breaksInsideWords_) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    drawFrame(&painter);
+    painter.setPen(palette().color(foregroundRole()));
+    QTextLayout layout(text(), font());
+    const QRect box = CaptionBox(this);
+    LayOutBrokenLine(layout, box.width()).draw(&painter, box.topLeft());
+}
+
 QRect CaptionBox(const QWidget* control) {
     if (const auto* button = qobject_cast<const QPushButton*>(control)) {
         QStyleOptionButton option;
@@ -215,6 +277,9 @@ QRect CaptionBox(const QWidget* control) {
 }
 
 bool CaptionFits(const QWidget* control) {
+    if (const auto* result = qobject_cast<const ResultLabel*>(control); result && result->breaksInsideWords()) {
+        return result->brokenLineFits();
+    }
     QString caption;
     int flags = Qt::TextWordWrap;
     if (const auto* button = qobject_cast<const QAbstractButton*>(control)) {
@@ -282,14 +347,6 @@ bool UseNarrowerFace(QWidget* control) {
     if (CaptionFits(control)) return true;
     control->setFont(regular);
     return false;
-}
-
-void ShrinkUntilCaptionFits(QWidget* control) {
-    QFont font = control->font();
-    while (!CaptionFits(control) && font.pixelSize() > kSmallestPixelSize) {
-        font.setPixelSize(font.pixelSize() - 1);
-        control->setFont(font);
-    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QHash>
 #include <QIcon>
+#include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
@@ -56,6 +57,30 @@ protected:
 class FrequencyDropDown : public QComboBox {
 public:
     explicit FrequencyDropDown(QWidget* parent);
+};
+
+// The bordered result label. Its line wraps at word boundaries and, once the
+// font is at the smallest captions take, also inside a word wider than the box
+// (a long number); then it is drawn smaller still, so no digit is ever cut off.
+// Its text, read by assistive technologies and copied, stays the whole line.
+class ResultLabel : public QLabel {
+    Q_OBJECT
+
+public:
+    explicit ResultLabel(QWidget* parent);
+
+    // Shows line in the largest font it fits, up to the window's.
+    void setLine(const QString& line);
+
+    bool breaksInsideWords() const { return breaksInsideWords_; }
+    // True when the line, broken inside words too, fits the caption box.
+    bool brokenLineFits() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool breaksInsideWords_ = false;
 };
 
 // The controls of one window, by name.

@@ -87,10 +87,11 @@ std::optional<std::string> SelectedEntry(const QComboBox* dropDown) {
 
 std::string DecimalSeparator() { return Utf8(QLocale::system().decimalPoint()); }
 
-void ShowOutcome(const calc::CalcOutcome& outcome, QLabel* resultLabel, const toolkit::Platform& platform) {
+void ShowOutcome(const calc::CalcOutcome& outcome, controls::ResultLabel* resultLabel,
+                 const toolkit::Platform& platform) {
     const QString text = QString::fromStdString(outcome.text);
     if (outcome.kind == calc::CalcOutcome::Kind::Result) {
-        resultLabel->setText(text);
+        resultLabel->setLine(text);
     } else {
         platform.showMessage(resultLabel->window(), text);
     }

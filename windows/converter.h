@@ -48,6 +48,7 @@ std::optional<std::string> SelectedEntry(const QComboBox* dropDown);
 std::string DecimalSeparator();
 
 // A result becomes resultLabel's caption; a message goes to the message box.
-void ShowOutcome(const calc::CalcOutcome& outcome, QLabel* resultLabel, const toolkit::Platform& platform);
+void ShowOutcome(const calc::CalcOutcome& outcome, controls::ResultLabel* resultLabel,
+                 const toolkit::Platform& platform);
 
 }  // namespace converter

@@ -72,7 +72,7 @@ void Form2::Calculate() {
     const std::optional<std::string> entry = converter::SelectedEntry(controls_.get<QComboBox>("Combo1"));
     const calc::CalcOutcome outcome = calc::ConvertNominalEffective(
         rate, nominal, entry, converter::ReadNameTable(controls_), converter::DecimalSeparator());
-    converter::ShowOutcome(outcome, controls_.get<QLabel>("Label1"), windows_.platform());
+    converter::ShowOutcome(outcome, controls_.get<controls::ResultLabel>("Label1"), windows_.platform());
 }
 
 void Form2::Clear() {

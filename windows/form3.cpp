@@ -70,7 +70,7 @@ void Form3::Calculate() {
     const std::optional<std::string> next = converter::SelectedEntry(controls_.get<QComboBox>("Combo2"));
     const calc::CalcOutcome outcome =
         calc::ConvertFrequency(rate, current, next, converter::ReadNameTable(controls_), converter::DecimalSeparator());
-    converter::ShowOutcome(outcome, controls_.get<QLabel>("Label1"), windows_.platform());
+    converter::ShowOutcome(outcome, controls_.get<controls::ResultLabel>("Label1"), windows_.platform());
 }
 
 void Form3::Clear() {
