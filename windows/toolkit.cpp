@@ -98,7 +98,16 @@ void GuardRateEntry(QLineEdit* entry, const Platform& platform) {
     auto* validator = new CommaRefusingValidator(entry);
     entry->setValidator(validator);
     QObject::connect(entry, &QLineEdit::inputRejected, entry, [entry, validator, &platform] {
-        if (validator->takeRefusal()) platform.showMessage(entry, kUsePointMessage);
+        if (!validator->takeRefusal()) return;
+        // Told once the field has undone the edit: an input method's text is
+        // refused before it is, and the box must not wait in the middle of it.
+        // Like every handler, the message gives way to a box opened meanwhile.
+        QMetaObject::invokeMethod(
+            entry,
+            [entry, &platform] {
+                if (!MessageBoxOpen()) platform.showMessage(entry, kUsePointMessage);
+            },
+            Qt::QueuedConnection);
     });
 }
 

@@ -220,6 +220,8 @@ void HostileTest::pastedCommaIsRefusedWithOneMessage() {
     QTest::keyClicks(rate, QStringLiteral("7"));
     Paste(rate, route, pasted);
     QCOMPARE(rate->text(), QStringLiteral("7"));
+    QTRY_COMPARE(recorder_->messages, QStringList{toolkit::kUsePointMessage});
+    QTest::qWait(20);
     QCOMPARE(recorder_->messages, QStringList{toolkit::kUsePointMessage});
 
     // The refused paste leaves nothing behind to undo into the field.
@@ -252,6 +254,7 @@ void HostileTest::pasteWithoutCommaGoesInUnchanged() {
     QTest::keyClicks(rate, QStringLiteral("1"));
     Paste(rate, route, pasted);
     QCOMPARE(rate->text(), QStringLiteral("1") + pasted);
+    QTest::qWait(20);
     QVERIFY(recorder_->messages.isEmpty());
 }
 

@@ -1,0 +1,433 @@
+// Seeded random use of the real windows: clicks and keys through the window
+// system, typed and pasted text, switches between windows, assistive press
+// actions, and real message boxes answered at random. After every event the
+// windows must still be sound.
+//
+//   RANDOM_GUI_SEED      the seed to replay (a failure prints it); else one from the clock
+//   RANDOM_GUI_EVENTS    how many events at most, 4000 unless told
+//   RANDOM_GUI_SECONDS   how long at most, 25 s unless told
+#include "form1.h"
+#include "form2.h"
+#include "form3.h"
+#include "test_support.h"
+#include "toolkit.h"
+#include "windowset.h"
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPointer>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include <deque>
+#include <memory>
+
+using namespace test_support;
+
+namespace {
+
+const QStringList kNames = {"mensile", "bimestrale", "trimestrale", "quadrimestrale", "semestrale", "annuale"};
+
+QRegularExpression ResultPattern() {
+    const QString point = QRegularExpression::escape(QLocale::system().decimalPoint());
+    const QString name = QStringLiteral("(") + kNames.join(QLatin1Char('|')) + QStringLiteral(")");
+    return QRegularExpression(QStringLiteral("^-?\\d+") + point + QStringLiteral("\\d\\d%(   (effettivo|nominale)   ") +
+                              name + QStringLiteral("|  effettivo  ") + name + QStringLiteral(")$"));
+}
+
+QList<QMessageBox*> OpenMessageBoxes() {
+    QList<QMessageBox*> boxes;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) boxes << box;
+    }
+    return boxes;
+}
+
+int EnvironmentNumber(const char* name, int otherwise) {
+    bool ok = false;
+    const int value = qEnvironmentVariableIntValue(name, &ok);
+    return ok ? value : otherwise;
+}
+
+// What the user could see of the program, to tell whether a handler ran.
+struct Snapshot {
+    QList<QWidget*> shown;
+    QStringList texts;
+
+    // A switch under way may still end, hiding its old window; no other change is allowed.
+    bool allows(const Snapshot& later) const {
+        for (QWidget* window : later.shown) {
+            if (!shown.contains(window)) return false;
+        }
+        return !later.shown.isEmpty() && later.texts == texts;
+    }
+};
+
+class RandomUser : public QObject {
+public:
+    RandomUser(quint32 seed, int maxEvents, int maxMs)
+        : random_(seed), maxEvents_(maxEvents), maxMs_(maxMs), resultPattern_(ResultPattern()) {}
+
+    // Runs until the events or the time are used up, or a check fails.
+    void run() {
+        Restart();
+        clock_.start();
+        QTimer::singleShot(1, this, [this] { Tick(); });
+        loop_.exec();
+        windows_.reset();
+    }
+
+    const QString& failure() const { return failure_; }
+    int events() const { return events_; }
+    int restarts() const { return restarts_ - 1; }
+    int boxesAnswered() const { return boxesAnswered_; }
+    QString lastEvents() const {
+        QStringList lines(history_.begin(), history_.end());
+        return lines.join(QLatin1Char('\n'));
+    }
+
+private:
+    void Restart() {
+        windows_.reset();
+        windows_ = std::make_unique<WindowSet>(toolkit::Platform{toolkit::ShowMessageBox, [this] {
+                                                                      if (toolkit::MessageBoxOpen()) {
+                                                                          Fail(QStringLiteral("end ran behind a box"));
+                                                                      }
+                                                                      restartWanted_ = true;
+                                                                  }});
+        windows_->Start();
+        restartWanted_ = false;
+        startingUp_ = true;
+        ++restarts_;
+    }
+
+    void Tick() {
+        if (finished_) return;
+        // A timer does not fire again while its own handler runs: a fresh one
+        // keeps the events coming inside the loop of a box this event opens.
+        // Not of 0 ms: that is a posted event, which a box opened by another
+        // posted event holds back.
+        QTimer::singleShot(1, this, [this] { Tick(); });
+        const QList<QMessageBox*> boxes = OpenMessageBoxes();
+        // The user acts again once the last event is handled, or when a box waits for an answer.
+        if ((waiting_ || acting_ > 0) && boxes.isEmpty()) return;
+        if (events_ >= maxEvents_ || clock_.elapsed() >= maxMs_) return Finish();
+        if (acting_ == 0 && restartWanted_) {
+            Log(QStringLiteral("restart after end"));
+            Restart();
+        }
+        ++events_;
+        ++acting_;
+        if (boxes.isEmpty()) {
+            ActWithoutBox();
+        } else {
+            ActBehindBox(boxes.front());
+        }
+        --acting_;
+        if (!finished_) Check();
+    }
+
+    // ------------------------------------------------------------ events
+
+    QWidget* ShownWindow() const {
+        const QList<QWidget*> shown = VisibleWindowsNow();
+        return shown.isEmpty() ? nullptr : shown.back();
+    }
+
+    template <class Widget>
+    Widget* Find(QWidget* window, const char* name) const {
+        return window ? window->findChild<Widget*>(QString::fromLatin1(name)) : nullptr;
+    }
+
+    int Pick(int count) { return static_cast<int>(random_.bounded(count)); }
+
+    QString RandomText() {
+        static const QString alphabet = QStringLiteral("0123456789012345.,-+ ea");
+        QString text;
+        const int length = 1 + Pick(6);
+        for (int i = 0; i < length; ++i) text += alphabet.at(Pick(static_cast<int>(alphabet.size())));
+        return text;
+    }
+
+    void ActWithoutBox() {
+        QWidget* window = ShownWindow();
+        if (!window) return Log(QStringLiteral("no window to act on"));
+        const int choice = Pick(100);
+        if (choice < 30) return ClickButton(window);
+        if (choice < 42) return TypeRate(window);
+        if (choice < 56) return PasteRate(window);
+        if (choice < 66) return PickFrequency(window);
+        if (choice < 74) return PressKey(window);
+        if (choice < 84) return PressByAccessibility(window);
+        return ClickAnywhere(window);
+    }
+
+    void ActBehindBox(QMessageBox* box) {
+        WatchBox(box);
+        QWidget* window = ShownWindow();
+        const int choice = Pick(100);
+        if (choice < 30 || !window) {
+            Log(QStringLiteral("OK on the box \"%1\"").arg(box->text()));
+            ++boxesAnswered_;
+            box->button(QMessageBox::Ok)->click();
+            return;
+        }
+        if (choice < 65) return PressByAccessibility(window);
+        if (choice < 80) return ClickButton(window);
+        if (choice < 90) return PressKey(window);
+        TypeRate(window);
+    }
+
+    QList<QPushButton*> Buttons(QWidget* window) const {
+        QList<QPushButton*> buttons;
+        for (QPushButton* button : window->findChildren<QPushButton*>()) {
+            if (button->isVisibleTo(window) && !button->objectName().isEmpty()) buttons << button;
+        }
+        return buttons;
+    }
+
+    // A click through the window system, held back by a modal box as a real one is.
+    void ClickAt(QWidget* window, QWidget* control, QPoint inControl, const QString& what) {
+        Log(QStringLiteral("click %1/%2").arg(window->objectName(), what));
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, control->mapTo(window, inControl));
+    }
+
+    // "end" less often than the others, so that a run is more than many short ones.
+    QPushButton* PickButton(QWidget* window) {
+        const QList<QPushButton*> buttons = Buttons(window);
+        QPushButton* button = nullptr;
+        for (int attempt = 0; attempt < 4 && !buttons.isEmpty(); ++attempt) {
+            button = buttons.at(Pick(static_cast<int>(buttons.size())));
+            if (button->objectName() != QLatin1String("Command2")) break;
+        }
+        return button;
+    }
+
+    void ClickButton(QWidget* window) {
+        QPushButton* button = PickButton(window);
+        if (!button) return;
+        ClickAt(window, button, button->rect().center(), button->objectName());
+    }
+
+    void ClickAnywhere(QWidget* window) {
+        const QPoint at(Pick(qMax(1, window->width())), Pick(qMax(1, window->height())));
+        ClickAt(window, window, at, QStringLiteral("(%1,%2)").arg(at.x()).arg(at.y()));
+    }
+
+    void PressKey(QWidget* window) {
+        static const QList<Qt::Key> keys = {Qt::Key_Tab,  Qt::Key_Backtab, Qt::Key_Space, Qt::Key_Return,
+                                            Qt::Key_Down, Qt::Key_Up,      Qt::Key_Escape, Qt::Key_Backspace};
+        const Qt::Key key = keys.at(Pick(static_cast<int>(keys.size())));
+        Log(QStringLiteral("key %1 in %2").arg(QKeySequence(key).toString(), window->objectName()));
+        QTest::keyClick(window->windowHandle(), key);
+    }
+
+    void TypeRate(QWidget* window) {
+        auto* rate = Find<QLineEdit>(window, "Text2");
+        if (!rate) return ClickButton(window);
+        const QString text = RandomText();
+        Log(QStringLiteral("type \"%1\" into %2/Text2").arg(text, window->objectName()));
+        if (!toolkit::MessageBoxOpen()) rate->setFocus();
+        for (QChar character : text) {
+            QTest::keyClick(window->windowHandle(), character.toLatin1());
+            if (finished_) return;
+        }
+    }
+
+    void PasteRate(QWidget* window) {
+        auto* rate = Find<QLineEdit>(window, "Text2");
+        if (!rate) return ClickButton(window);
+        rate->setFocus();
+        const QString text = Pick(3) == 0 ? QString(1 + Pick(40000), QLatin1Char('7')) : RandomText();
+        QGuiApplication::clipboard()->setText(text);
+        const int route = Pick(6);
+        static const QStringList routes = {"paste()", "Ctrl+V", "Shift+Insert", "context menu", "drop", "input method"};
+        Log(QStringLiteral("paste \"%1\" (%2 chars) into %3/Text2 by %4")
+                .arg(text.left(12))
+                .arg(text.size())
+                .arg(window->objectName(), routes.at(route)));
+        switch (route) {
+            case 0:
+                rate->paste();
+                break;
+            case 1:
+                QTest::keyClick(window->windowHandle(), Qt::Key_V, Qt::ControlModifier);
+                break;
+            case 2:
+                QTest::keyClick(window->windowHandle(), Qt::Key_Insert, Qt::ShiftModifier);
+                break;
+            case 3: {
+                std::unique_ptr<QMenu> menu(rate->createStandardContextMenu());
+                const QString shortcut = QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+                for (QAction* action : menu->actions()) {
+                    if (action->text().endsWith(shortcut)) action->trigger();
+                }
+                break;
+            }
+            case 4: {
+                QMimeData data;
+                data.setText(text);
+                const QPoint at = rate->rect().center();
+                QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+                QApplication::sendEvent(rate, &enter);
+                QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+                QApplication::sendEvent(rate, &drop);
+                break;
+            }
+            default: {
+                QInputMethodEvent commit;
+                commit.setCommitString(text);
+                QApplication::sendEvent(rate, &commit);
+                break;
+            }
+        }
+    }
+
+    void PickFrequency(QWidget* window) {
+        QList<QComboBox*> dropDowns = window->findChildren<QComboBox*>();
+        if (dropDowns.isEmpty()) return ClickButton(window);
+        QComboBox* dropDown = dropDowns.at(Pick(static_cast<int>(dropDowns.size())));
+        const int index = Pick(7) - 1;
+        Log(QStringLiteral("pick %1 in %2/%3").arg(index).arg(window->objectName(), dropDown->objectName()));
+        dropDown->setCurrentIndex(index);
+    }
+
+    void PressByAccessibility(QWidget* window) {
+        QPushButton* button = PickButton(window);
+        if (!button) return;
+        Log(QStringLiteral("assistive press on %1/%2").arg(window->objectName(), button->objectName()));
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
+        if (accessible && accessible->actionInterface()) {
+            accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        }
+    }
+
+    // ------------------------------------------------------------ checks
+
+    Snapshot TakeSnapshot() const {
+        Snapshot snapshot{VisibleWindowsNow(), {}};
+        for (QWidget* converter : {static_cast<QWidget*>(windows_->form2()), static_cast<QWidget*>(windows_->form3())}) {
+            if (!converter) continue;
+            snapshot.texts << Find<QLabel>(converter, "Label1")->text() << Find<QLineEdit>(converter, "Text2")->text();
+        }
+        return snapshot;
+    }
+
+    // Whatever happens while a box is open, nothing behind it changes.
+    void WatchBox(QMessageBox* box) {
+        if (box != watchedBox_) {
+            watchedBox_ = box;
+            behindBox_ = TakeSnapshot();
+        }
+    }
+
+    void Check() {
+        const QList<QMessageBox*> boxes = OpenMessageBoxes();
+        if (boxes.size() > 1) return Fail(QStringLiteral("%1 message boxes open").arg(boxes.size()));
+        if (!boxes.isEmpty() && boxes.front() == watchedBox_ && !behindBox_.allows(TakeSnapshot())) {
+            return Fail(QStringLiteral("a handler ran behind the message box"));
+        }
+        for (QWidget* converter : {static_cast<QWidget*>(windows_->form2()), static_cast<QWidget*>(windows_->form3())}) {
+            if (!converter) continue;
+            if (Find<QLineEdit>(converter, "Text2")->text().contains(QLatin1Char(','))) {
+                return Fail(converter->objectName() + QStringLiteral("/Text2 holds a comma"));
+            }
+            const QString result = Find<QLabel>(converter, "Label1")->text();
+            if (!result.isEmpty() && !resultPattern_.match(result).hasMatch()) {
+                return Fail(converter->objectName() + QStringLiteral("/Label1 reads \"") + result + QLatin1Char('"'));
+            }
+        }
+        CheckWindows();
+    }
+
+    void CheckWindows() {
+        int onScreen = 0;
+        for (QWidget* window : VisibleWindowsNow()) onScreen += window->windowHandle()->isExposed() ? 1 : 0;
+        if (onScreen > 0) startingUp_ = false;
+        if (onScreen == 0 && !startingUp_) return Fail(QStringLiteral("no window on screen"));
+        // A switch ends once the new window is on screen: wait for that, without new events.
+        waiting_ = true;
+        const bool one = QTest::qWaitFor([] { return VisibleWindowsNow().size() == 1; }, 1000);
+        waiting_ = false;
+        if (!one) Fail(QStringLiteral("%1 windows shown").arg(VisibleWindowsNow().size()));
+    }
+
+    // ------------------------------------------------------------ bookkeeping
+
+    void Log(const QString& event) {
+        history_.push_back(QStringLiteral("#%1 %2").arg(events_).arg(event));
+        if (history_.size() > 25) history_.pop_front();
+    }
+
+    void Fail(const QString& what) {
+        if (failure_.isEmpty()) failure_ = QStringLiteral("after event #%1: %2").arg(events_).arg(what);
+        Finish();
+    }
+
+    // Answers every open box, so each nested loop returns, then ends the run.
+    void Finish() {
+        finished_ = true;
+        for (QMessageBox* box : OpenMessageBoxes()) QTimer::singleShot(0, box, [box] { box->done(QMessageBox::Ok); });
+        loop_.quit();
+    }
+
+    QRandomGenerator random_;
+    const int maxEvents_;
+    const int maxMs_;
+    const QRegularExpression resultPattern_;
+    std::unique_ptr<WindowSet> windows_;
+    QEventLoop loop_;
+    QElapsedTimer clock_;
+    std::deque<QString> history_;
+    QString failure_;
+    QPointer<QMessageBox> watchedBox_;
+    Snapshot behindBox_;
+    int events_ = 0;
+    int restarts_ = 0;
+    int boxesAnswered_ = 0;
+    bool restartWanted_ = false;
+    bool startingUp_ = true;
+    int acting_ = 0;  // events under way, one inside the other while a box is open
+    bool waiting_ = false;
+    bool finished_ = false;
+};
+
+}  // namespace
+
+class RandomGuiTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void randomUseLeavesTheWindowsSound();
+};
+
+void RandomGuiTest::randomUseLeavesTheWindowsSound() {
+    const auto seed = static_cast<quint32>(
+        EnvironmentNumber("RANDOM_GUI_SEED", static_cast<int>(QDateTime::currentMSecsSinceEpoch() & 0x7fffffff)));
+    RandomUser user(seed, EnvironmentNumber("RANDOM_GUI_EVENTS", 4000),
+                    1000 * EnvironmentNumber("RANDOM_GUI_SECONDS", 25));
+    user.run();
+    qInfo("seed %u: %d events, %d restarts, %d boxes answered", seed, user.events(), user.restarts(),
+          user.boxesAnswered());
+    QVERIFY2(user.failure().isEmpty(), qPrintable(QStringLiteral("RANDOM_GUI_SEED=%1 %2\nlast events:\n%3")
+                                                       .arg(seed)
+                                                       .arg(user.failure(), user.lastEvents())));
+}
+
+QTEST_MAIN(RandomGuiTest)
+#include "random_gui_test.moc"
