@@ -85,11 +85,13 @@ public:
 
     // Runs until the events or the time are used up, or a check fails.
     void run() {
+        QApplication::instance()->installEventFilter(this);
         Restart();
         clock_.start();
         QTimer::singleShot(1, this, [this] { Tick(); });
         loop_.exec();
-        windows_.reset();
+        TearDown();
+        QApplication::instance()->removeEventFilter(this);
     }
 
     const QString& failure() const { return failure_; }
@@ -101,9 +103,26 @@ public:
         return lines.join(QLatin1Char('\n'));
     }
 
+protected:
+    // The moment a window is hidden, another one must be on screen already.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Hide && !tearingDown_ && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->isWindow() && watched->objectName().startsWith(QLatin1String("Form")) &&
+            OnScreen() == 0) {
+            Fail(watched->objectName() + QStringLiteral(" went with no other window on screen"));
+        }
+        return false;
+    }
+
 private:
-    void Restart() {
+    void TearDown() {
+        tearingDown_ = true;
         windows_.reset();
+        tearingDown_ = false;
+    }
+
+    void Restart() {
+        TearDown();
         windows_ = std::make_unique<WindowSet>(toolkit::Platform{toolkit::ShowMessageBox, [this] {
                                                                       if (toolkit::MessageBoxOpen()) {
                                                                           Fail(QStringLiteral("end ran behind a box"));
@@ -355,9 +374,14 @@ private:
         CheckWindows();
     }
 
-    void CheckWindows() {
+    static int OnScreen() {
         int onScreen = 0;
         for (QWidget* window : VisibleWindowsNow()) onScreen += window->windowHandle()->isExposed() ? 1 : 0;
+        return onScreen;
+    }
+
+    void CheckWindows() {
+        const int onScreen = OnScreen();
         if (onScreen > 0) startingUp_ = false;
         if (onScreen == 0 && !startingUp_) return Fail(QStringLiteral("no window on screen"));
         // A switch ends once the new window is on screen: wait for that, without new events.
@@ -404,6 +428,7 @@ private:
     bool startingUp_ = true;
     int acting_ = 0;  // events under way, one inside the other while a box is open
     bool waiting_ = false;
+    bool tearingDown_ = false;
     bool finished_ = false;
 };
 
