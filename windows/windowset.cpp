@@ -64,17 +64,20 @@ Form& WindowSet::Show(std::unique_ptr<Form>& slot) {
         slot = std::make_unique<Form>(*this);
         slot->setWindowState(slot->windowState() | Qt::WindowMaximized);
     }
+    const bool alreadyShown = slot->isVisible();
     slot->show();
     slot->activateWindow();
-    HideOthersOnceOnScreen(slot.get());
+    HideOthersOnceOnScreen(slot.get(), alreadyShown);
     return *slot;
 }
 
-void WindowSet::HideOthersOnceOnScreen(QWidget* shown) {
+void WindowSet::HideOthersOnceOnScreen(QWidget* shown, bool alreadyShown) {
     // A newer switch overrules an older one still waiting: only its window stays.
     pendingSwitch_.reset();
     QWindow* handle = shown->windowHandle();
-    if (handle->isExposed()) {
+    // A window shown again must say anew that it is exposed: on X11 the
+    // exposed state of a hidden window can be left over from before.
+    if (alreadyShown && handle->isExposed()) {
         HideAllBut(shown);
         return;
     }

@@ -43,7 +43,7 @@ public:
 private:
     template <class Form>
     Form& Show(std::unique_ptr<Form>& slot);
-    void HideOthersOnceOnScreen(QWidget* shown);
+    void HideOthersOnceOnScreen(QWidget* shown, bool alreadyShown);
     void HideAllBut(const QWidget* shown) const;
 
     toolkit::Platform platform_;

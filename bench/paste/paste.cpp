@@ -53,7 +53,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr qsizetype kPasteChars = 10 * 1000 * 1000;
+constexpr qsizetype kPasteChars = qsizetype{10} * 1000 * 1000;
 constexpr int kIdleMs = 1000;
 
 double MillisecondsSince(Clock::time_point start) {
@@ -201,7 +201,8 @@ void MeasureForm(const char* form, int rounds) {
         // Swapping who goes first keeps a slow drift of the machine from favouring either.
         for (int turn = 0; turn < 2; ++turn) {
             if ((round + turn) % 2 == 0) {
-                if (const auto idle = MeasureChild("idle", form); idle && !idle->empty()) idlePeak.push_back((*idle)[0]);
+                if (const auto idle = MeasureChild("idle", form); idle && !idle->empty())
+                    idlePeak.push_back((*idle)[0]);
             } else if (const auto paste = MeasureChild("paste", form); paste && paste->size() == pasted.size()) {
                 for (std::size_t i = 0; i < pasted.size(); ++i) pasted[i].push_back((*paste)[i]);
             }

@@ -151,9 +151,8 @@ void HostileTest::cleanup() {
 void HostileTest::UseRealMessageBoxes() {
     windows_.reset();
     RecordingPlatform* recorder = recorder_.get();
-    windows_ = std::make_unique<WindowSet>(toolkit::Platform{toolkit::ShowMessageBox, [recorder] {
-                                                                 ++recorder->endRequests;
-                                                             }});
+    windows_ = std::make_unique<WindowSet>(
+        toolkit::Platform{toolkit::ShowMessageBox, [recorder] { ++recorder->endRequests; }});
     windows_->Start();
 }
 
@@ -234,7 +233,8 @@ void HostileTest::pasteWithoutCommaGoesInUnchanged_data() {
     QTest::addColumn<QString>("route");
     QTest::addColumn<QString>("pasted");
     for (const char* form : {"Form2", "Form3"}) {
-        for (const QString& route : kPasteRoutes) QTest::addRow("%s %s", form, qPrintable(route)) << form << route << "5.5";
+        for (const QString& route : kPasteRoutes)
+            QTest::addRow("%s %s", form, qPrintable(route)) << form << route << "5.5";
         QTest::addRow("%s blanks and letters", form) << form << "Ctrl+V"
                                                      << " 5.5 tasso\tx ";
         QTest::addRow("%s signs and exponent", form) << form << "drop"
@@ -301,12 +301,13 @@ void HostileTest::backAndForthQuicklyLeavesOneWindow() {
                                      "Form1 Command3", "Form3 Command1"};
     for (const char* step : road) {
         const QStringList parts = QString::fromLatin1(step).split(QLatin1Char(' '));
-        QWidget* window = nullptr;
+        bool clicked = false;
         for (QWidget* shown : VisibleWindowsNow()) {
-            if (shown->objectName() == parts[0]) window = shown;
+            if (clicked || shown->objectName() != parts[0]) continue;
+            Control<QPushButton>(shown, qPrintable(parts[1]))->click();
+            clicked = true;
         }
-        QVERIFY2(window, qPrintable(parts[0] + QStringLiteral(" is not shown")));
-        Control<QPushButton>(window, qPrintable(parts[1]))->click();
+        QVERIFY2(clicked, qPrintable(parts[0] + QStringLiteral(" is not shown")));
         QVERIFY2(WindowsOnScreen() >= 1, step);
         QVERIFY2(VisibleWindowsNow().size() <= 2, step);
         QTest::qWait(pauseMs);

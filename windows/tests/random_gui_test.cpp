@@ -124,11 +124,11 @@ private:
     void Restart() {
         TearDown();
         windows_ = std::make_unique<WindowSet>(toolkit::Platform{toolkit::ShowMessageBox, [this] {
-                                                                      if (toolkit::MessageBoxOpen()) {
-                                                                          Fail(QStringLiteral("end ran behind a box"));
-                                                                      }
-                                                                      restartWanted_ = true;
-                                                                  }});
+                                                                     if (toolkit::MessageBoxOpen()) {
+                                                                         Fail(QStringLiteral("end ran behind a box"));
+                                                                     }
+                                                                     restartWanted_ = true;
+                                                                 }});
         windows_->Start();
         restartWanted_ = false;
         startingUp_ = true;
@@ -249,7 +249,7 @@ private:
     }
 
     void PressKey(QWidget* window) {
-        static const QList<Qt::Key> keys = {Qt::Key_Tab,  Qt::Key_Backtab, Qt::Key_Space, Qt::Key_Return,
+        static const QList<Qt::Key> keys = {Qt::Key_Tab,  Qt::Key_Backtab, Qt::Key_Space,  Qt::Key_Return,
                                             Qt::Key_Down, Qt::Key_Up,      Qt::Key_Escape, Qt::Key_Backspace};
         const Qt::Key key = keys.at(Pick(static_cast<int>(keys.size())));
         Log(QStringLiteral("key %1 in %2").arg(QKeySequence(key).toString(), window->objectName()));
@@ -340,7 +340,8 @@ private:
 
     Snapshot TakeSnapshot() const {
         Snapshot snapshot{VisibleWindowsNow(), {}};
-        for (QWidget* converter : {static_cast<QWidget*>(windows_->form2()), static_cast<QWidget*>(windows_->form3())}) {
+        for (QWidget* converter :
+             {static_cast<QWidget*>(windows_->form2()), static_cast<QWidget*>(windows_->form3())}) {
             if (!converter) continue;
             snapshot.texts << Find<QLabel>(converter, "Label1")->text() << Find<QLineEdit>(converter, "Text2")->text();
         }
@@ -361,7 +362,8 @@ private:
         if (!boxes.isEmpty() && boxes.front() == watchedBox_ && !behindBox_.allows(TakeSnapshot())) {
             return Fail(QStringLiteral("a handler ran behind the message box"));
         }
-        for (QWidget* converter : {static_cast<QWidget*>(windows_->form2()), static_cast<QWidget*>(windows_->form3())}) {
+        for (QWidget* converter :
+             {static_cast<QWidget*>(windows_->form2()), static_cast<QWidget*>(windows_->form3())}) {
             if (!converter) continue;
             if (Find<QLineEdit>(converter, "Text2")->text().contains(QLatin1Char(','))) {
                 return Fail(converter->objectName() + QStringLiteral("/Text2 holds a comma"));
@@ -450,8 +452,8 @@ void RandomGuiTest::randomUseLeavesTheWindowsSound() {
     qInfo("seed %u: %d events, %d restarts, %d boxes answered", seed, user.events(), user.restarts(),
           user.boxesAnswered());
     QVERIFY2(user.failure().isEmpty(), qPrintable(QStringLiteral("RANDOM_GUI_SEED=%1 %2\nlast events:\n%3")
-                                                       .arg(seed)
-                                                       .arg(user.failure(), user.lastEvents())));
+                                                      .arg(seed)
+                                                      .arg(user.failure(), user.lastEvents())));
 }
 
 QTEST_MAIN(RandomGuiTest)
