@@ -17,6 +17,11 @@ namespace windowset {
 // this long the old window goes anyway, so two windows are never left shown.
 constexpr int kExposureBoundMs = 250;
 
+// Qt on X11 counts a window exposed once it is mapped, which can be before
+// the window manager has mapped the frame around it: a moment more lets the
+// frame come up before the old window goes.
+constexpr int kFrameSettleMs = 40;
+
 // Calls done once, as soon as the window has come on screen and painted, or
 // after the bound if it does not.
 class ExposureWait : public QObject {
@@ -30,7 +35,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == window_ && event->type() == QEvent::Expose && window_->isExposed()) {
             // The expose event paints the window: finish when that is done.
-            QTimer::singleShot(0, this, [this] { Finish(); });
+            QTimer::singleShot(kFrameSettleMs, this, [this] { Finish(); });
         }
         return false;
     }

@@ -146,7 +146,7 @@ private:
         // The user acts again once the last event is handled, or when a box waits for an answer.
         if ((waiting_ || acting_ > 0) && boxes.isEmpty()) return;
         if (events_ >= maxEvents_ || clock_.elapsed() >= maxMs_) return Finish();
-        if (acting_ == 0 && restartWanted_) {
+        if (acting_ == 0 && boxes.isEmpty() && restartWanted_) {
             Log(QStringLiteral("restart after end"));
             Restart();
         }
@@ -446,6 +446,7 @@ private slots:
 void RandomGuiTest::randomUseLeavesTheWindowsSound() {
     const auto seed = static_cast<quint32>(
         EnvironmentNumber("RANDOM_GUI_SEED", static_cast<int>(QDateTime::currentMSecsSinceEpoch() & 0x7fffffff)));
+    qInfo("RANDOM_GUI_SEED=%u", seed);  // before the run, should it crash
     RandomUser user(seed, EnvironmentNumber("RANDOM_GUI_EVENTS", 4000),
                     1000 * EnvironmentNumber("RANDOM_GUI_SECONDS", 25));
     user.run();
