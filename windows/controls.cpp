@@ -16,8 +16,8 @@
 #include <QResource>
 #include <QStyleOptionButton>
 #include <QStylePainter>
-#include <QVBoxLayout>
 #include <QTextLayout>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <array>
