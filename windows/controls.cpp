@@ -17,7 +17,7 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QTextLayout>
-#include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 #include <array>
@@ -475,9 +475,7 @@ void FormSurface::paintEvent(QPaintEvent*) {
 
 FormWindow::FormWindow(const QString& objectName, const QString& caption, const QString& picturePath, QSize clientTwips,
                        std::function<void()> endProgram)
-    : scrollArea_(new QScrollArea(this)),
-      surface_(new FormSurface(picturePath, scrollArea_)),
-      endProgram_(std::move(endProgram)) {
+    : surface_(new FormSurface(picturePath, this)), endProgram_(std::move(endProgram)) {
     setObjectName(objectName);
     setWindowTitle(caption);
     setWindowIcon(WindowIcon());
@@ -486,18 +484,8 @@ FormWindow::FormWindow(const QString& objectName, const QString& caption, const 
     QFont designFont = font();
     designFont.setPixelSize(kDesignPixelSize);
     setFont(designFont);
-
-    // Only the window paints the background; the scrolled parts over it are transparent.
-    scrollArea_->setObjectName(QStringLiteral("Scroller"));
-    scrollArea_->setFrameShape(QFrame::NoFrame);
-    scrollArea_->setFocusPolicy(Qt::NoFocus);
-    scrollArea_->setWidgetResizable(true);
-    scrollArea_->setWidget(surface_);
-    scrollArea_->viewport()->setAutoFillBackground(false);
+    // Only the window paints the background; the surface over it is transparent.
     surface_->setAutoFillBackground(false);
-    auto* fill = new QVBoxLayout(this);
-    fill->setContentsMargins(0, 0, 0, 0);
-    fill->addWidget(scrollArea_);
     followFocus_ = connect(qApp, &QApplication::focusChanged, this,
                            [this](QWidget*, QWidget* focused) { ScrollToFocusedControl(focused); });
 }
@@ -505,26 +493,65 @@ FormWindow::FormWindow(const QString& objectName, const QString& caption, const 
 // The controls, deleted after this, still move the focus as they go.
 FormWindow::~FormWindow() { disconnect(followFocus_); }
 
+void FormWindow::showEvent(QShowEvent* event) {
+    // The window's size is only settled once the window manager has placed
+    // it and the window is exposed: the surface is fitted then, before the
+    // first paint.
+    windowHandle()->installEventFilter(this);
+    QWidget::showEvent(event);
+}
+
+bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == windowHandle() && event->type() == QEvent::Expose) FitSurface(size());
+    return QWidget::eventFilter(watched, event);
+}
+
 void FormWindow::resizeEvent(QResizeEvent* event) {
-    ShowScrollBarsIfNeeded(event->size());
+    FitSurface(event->size());
     QWidget::resizeEvent(event);
 }
 
-void FormWindow::LayoutChanged() { ShowScrollBarsIfNeeded(size()); }
+void FormWindow::LayoutChanged() { FitSurface(size()); }
 
-void FormWindow::ShowScrollBarsIfNeeded(QSize windowSize) {
+void FormWindow::FitSurface(QSize windowSize) {
+    const QSize layout = surface_->minimumSizeHint();
+    const bool fits = layout.width() <= windowSize.width() && layout.height() <= windowSize.height();
+    if (!scrollArea_) {
+        // Most windows are maximised and never need to scroll: the scroll
+        // area is made the first time an exposed window is smaller than its layout.
+        const bool exposed = windowHandle() && windowHandle()->isExposed();
+        if (fits || !exposed) {
+            surface_->setGeometry(QRect(QPoint(0, 0), windowSize.expandedTo(layout)));
+            return;
+        }
+        MakeScrollArea();
+    }
+    scrollArea_->setGeometry(QRect(QPoint(0, 0), windowSize));
     // Qt shows or hides scroll bars one turn of the event loop after a resize,
     // so a window first painted large enough would flash stale ones: where the
     // layout fits, they are turned off before that paint.
-    const QSize layout = surface_->minimumSizeHint();
-    const bool fits = layout.width() <= windowSize.width() && layout.height() <= windowSize.height();
     const Qt::ScrollBarPolicy policy = fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded;
     scrollArea_->setHorizontalScrollBarPolicy(policy);
     scrollArea_->setVerticalScrollBarPolicy(policy);
 }
 
+void FormWindow::MakeScrollArea() {
+    // Moving the surface hides it for a moment, which would move the focus away.
+    QWidget* focused = focusWidget();
+    scrollArea_ = new QScrollArea(this);
+    scrollArea_->setObjectName(QStringLiteral("Scroller"));
+    scrollArea_->setFrameShape(QFrame::NoFrame);
+    scrollArea_->setFocusPolicy(Qt::NoFocus);
+    scrollArea_->setWidgetResizable(true);
+    scrollArea_->setWidget(surface_);
+    scrollArea_->viewport()->setAutoFillBackground(false);
+    surface_->setAutoFillBackground(false);
+    scrollArea_->show();
+    if (focused && surface_->isAncestorOf(focused)) focused->setFocus();
+}
+
 void FormWindow::ScrollToFocusedControl(QWidget* focused) {
-    if (!focused || !surface_->isAncestorOf(focused)) return;
+    if (!scrollArea_ || !focused || !surface_->isAncestorOf(focused)) return;
     // The whole control comes into view, not only the edit field of a drop-down.
     QWidget* control = focused;
     while (control->parentWidget() != surface_ && !qobject_cast<QGroupBox*>(control->parentWidget())) {

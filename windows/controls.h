@@ -163,12 +163,15 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void ShowScrollBarsIfNeeded(QSize windowSize);
+    void FitSurface(QSize windowSize);
+    void MakeScrollArea();
     void ScrollToFocusedControl(QWidget* focused);
 
-    QScrollArea* scrollArea_;
+    QScrollArea* scrollArea_ = nullptr;
     FormSurface* surface_;
     std::function<void()> endProgram_;
     QMetaObject::Connection followFocus_;

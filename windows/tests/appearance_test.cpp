@@ -460,11 +460,10 @@ void AppearanceTest::maximisedOnALargeScreenNothingScrolls() {
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QVERIFY(form.windowState() & Qt::WindowMaximized);
     QCOMPARE(form.frameGeometry().size(), QSize(1920, 1080));
-    QScrollArea* scroller = ScrollAreaOf(&form);
-    // Not even for the first paint, before Qt's own late check of the scroll bars.
-    QVERIFY(!scroller->horizontalScrollBar()->isVisible());
-    QVERIFY(!scroller->verticalScrollBar()->isVisible());
-    QCOMPARE(scroller->frameShape(), QFrame::NoFrame);
+    // A window that fits never gets a scroll area: no scroll bar and no
+    // frame, not even for the first paint.
+    QCOMPARE(form.findChild<QScrollArea*>(QStringLiteral("Scroller")), nullptr);
+    for (const QScrollBar* bar : form.findChildren<QScrollBar*>()) QVERIFY(!bar->isVisible());
     QWidget* control = Control(&form, qPrintable(name));
     QCOMPARE(QRect(control->mapTo(&form, QPoint(0, 0)), control->size()), pixels);
 }
