@@ -536,17 +536,21 @@ void FormWindow::FitSurface(QSize windowSize) {
 }
 
 void FormWindow::MakeScrollArea() {
-    // Moving the surface hides it for a moment, which would move the focus away.
+    auto* scrollArea = new QScrollArea(this);
+    scrollArea->setObjectName(QStringLiteral("Scroller"));
+    scrollArea->setFrameShape(QFrame::NoFrame);
+    scrollArea->setFocusPolicy(Qt::NoFocus);
+    scrollArea->setWidgetResizable(true);
+    scrollArea->setGeometry(rect());
+    // Moving the surface hides it for a moment, and Qt moves the focus on from
+    // a hidden control: the focus the user sees comes back once it is moved,
+    // and only then is it followed, from the top-left as before.
     QWidget* focused = focusWidget();
-    scrollArea_ = new QScrollArea(this);
-    scrollArea_->setObjectName(QStringLiteral("Scroller"));
-    scrollArea_->setFrameShape(QFrame::NoFrame);
-    scrollArea_->setFocusPolicy(Qt::NoFocus);
-    scrollArea_->setWidgetResizable(true);
-    scrollArea_->setWidget(surface_);
-    scrollArea_->viewport()->setAutoFillBackground(false);
+    scrollArea->setWidget(surface_);
+    scrollArea->viewport()->setAutoFillBackground(false);
     surface_->setAutoFillBackground(false);
-    scrollArea_->show();
+    scrollArea->show();
+    scrollArea_ = scrollArea;
     if (focused && surface_->isAncestorOf(focused)) focused->setFocus();
 }
 
