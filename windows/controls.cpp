@@ -543,15 +543,16 @@ void FormWindow::MakeScrollArea() {
     scrollArea->setWidgetResizable(true);
     scrollArea->setGeometry(rect());
     // Moving the surface hides it for a moment, and Qt moves the focus on from
-    // a hidden control: the focus the user sees comes back once it is moved,
-    // and only then is it followed, from the top-left as before.
+    // a hidden control: the focus comes back once it is moved, and the view
+    // stays at the top-left, as a window that shrinks keeps its view.
     QWidget* focused = focusWidget();
     scrollArea->setWidget(surface_);
     scrollArea->viewport()->setAutoFillBackground(false);
     surface_->setAutoFillBackground(false);
     scrollArea->show();
-    scrollArea_ = scrollArea;
     if (focused && surface_->isAncestorOf(focused)) focused->setFocus();
+    // Only from now on does the view follow the focus.
+    scrollArea_ = scrollArea;
 }
 
 void FormWindow::ScrollToFocusedControl(QWidget* focused) {

@@ -24,7 +24,6 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QStyleOptionGroupBox>
-#include <QTemporaryFile>
 #include <QTest>
 
 #include <array>
@@ -468,17 +467,6 @@ void AppearanceTest::maximisedOnALargeScreenNothingScrolls() {
     QCOMPARE(QRect(control->mapTo(&form, QPoint(0, 0)), control->size()), pixels);
 }
 
-// The tests run offscreen on one 1920 × 1080 screen, whatever the machine has.
-constexpr char kLargeScreen[] = R"({"screens": [{"name": "large", "x": 0, "y": 0, "width": 1920, "height": 1080,
-    "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
-
-int main(int argc, char* argv[]) {
-    QTemporaryFile screens;
-    if (!screens.open() || screens.write(kLargeScreen) < 0 || !screens.flush()) return 1;
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(screens.fileName()));
-    QApplication application(argc, argv);
-    AppearanceTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+int main(int argc, char* argv[]) { return RunOnALargeScreen<AppearanceTest>(argc, argv); }
 
 #include "appearance_test.moc"

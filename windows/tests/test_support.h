@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QLocale>
+#include <QTemporaryFile>
 #include <QTest>
 #include <QWidget>
 
@@ -64,6 +65,19 @@ inline void Type(QWidget* window, const char* name, const QString& text) {
     auto* entry = Control<QLineEdit>(window, name);
     entry->clear();
     QTest::keyClicks(entry, text);
+}
+
+// Runs the tests of Test offscreen on one 1920 × 1080 screen, whatever the machine has.
+template <class Test>
+int RunOnALargeScreen(int argc, char* argv[]) {
+    constexpr char kLargeScreen[] = R"({"screens": [{"name": "large", "x": 0, "y": 0, "width": 1920, "height": 1080,
+        "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
+    QTemporaryFile screens;
+    if (!screens.open() || screens.write(kLargeScreen) < 0 || !screens.flush()) return 1;
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(screens.fileName()));
+    QApplication application(argc, argv);
+    Test test;
+    return QTest::qExec(&test, argc, argv);
 }
 
 }  // namespace test_support
