@@ -17,6 +17,7 @@
 #include "form1.h"
 #include "form2.h"
 #include "form3.h"
+#include "rounds.h"
 #include "toolkit.h"
 #include "windowset.h"
 
@@ -37,7 +38,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -245,13 +245,6 @@ int RunParent(int rounds) {
     return 0;
 }
 
-std::optional<int> ParseRounds(std::string_view text) {
-    int rounds = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), rounds);
-    if (error != std::errc() || end != text.data() + text.size() || rounds < 1) return std::nullopt;
-    return rounds;
-}
-
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -267,7 +260,7 @@ int main(int argc, char* argv[]) {
     }
     if (argc == 1) return RunParent(kDefaultRounds);
     if (argc == 2) {
-        if (const std::optional<int> rounds = ParseRounds(argv[1])) return RunParent(*rounds);
+        if (const std::optional<int> rounds = bench::ParseRounds(argv[1])) return RunParent(*rounds);
     }
     std::fprintf(stderr, "usage: bench_paste [rounds]   (the parent, %d rounds unless told)\n", kDefaultRounds);
     return 2;

@@ -23,6 +23,7 @@
 #include "contenders.h"
 #include "form1.h"
 #include "form2.h"
+#include "rounds.h"
 #include "toolkit.h"
 #include "windowset.h"
 #include "x_session.h"
@@ -43,7 +44,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -371,13 +371,6 @@ int RunParent(int rounds, const std::vector<std::string>& programs) {
     return 0;
 }
 
-std::optional<int> ParseRounds(std::string_view text) {
-    int rounds = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), rounds);
-    if (error != std::errc() || end != text.data() + text.size() || rounds < 1) return std::nullopt;
-    return rounds;
-}
-
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -385,7 +378,7 @@ int main(int argc, char* argv[]) {
         RunClicks(argc, argv);
     }
     if (argc == 1) return RunParent(kDefaultRounds, {kProgramFile});
-    const std::optional<int> rounds = ParseRounds(argv[1]);
+    const std::optional<int> rounds = bench::ParseRounds(argv[1]);
     if (!rounds) {
         std::fprintf(stderr,
                      "usage: bench_startup [rounds [program...]]   (%d rounds of this build's program unless told)\n",
