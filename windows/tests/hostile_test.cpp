@@ -58,19 +58,9 @@ void Paste(QLineEdit* entry, const QString& route, const QString& text) {
     } else if (route == QLatin1String("Shift+Insert")) {
         QTest::keyClick(entry, Qt::Key_Insert, Qt::ShiftModifier);
     } else if (route == QLatin1String("context menu")) {
-        std::unique_ptr<QMenu> menu(entry->createStandardContextMenu());
-        const QString shortcut = QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
-        for (QAction* action : menu->actions()) {
-            if (!shortcut.isEmpty() && action->text().endsWith(shortcut)) action->trigger();
-        }
+        PasteFromContextMenu(entry);
     } else if (route == QLatin1String("drop")) {
-        QMimeData data;
-        data.setText(text);
-        const QPoint at = entry->rect().center();
-        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(entry, &enter);
-        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(entry, &drop);
+        DropText(entry, text);
     } else if (route == QLatin1String("middle click")) {
         clipboard->setText(text, QClipboard::Selection);
         QTest::mouseClick(entry, Qt::MiddleButton, {}, entry->rect().center());
@@ -81,6 +71,11 @@ void Paste(QLineEdit* entry, const QString& route, const QString& text) {
     } else {
         qFatal("no paste route %s", qPrintable(route));
     }
+}
+
+// The middle button pastes the selection, which not every platform has.
+bool PasteRouteAvailable(const QString& route) {
+    return route != QLatin1String("middle click") || QGuiApplication::clipboard()->supportsSelection();
 }
 
 const QStringList kPasteRoutes = {"paste()",      "Ctrl+V", "Shift+Insert", "context menu",
@@ -211,9 +206,7 @@ void HostileTest::pastedCommaIsRefusedWithOneMessage() {
     QFETCH(QString, form);
     QFETCH(QString, route);
     QFETCH(QString, pasted);
-    if (route == QLatin1String("middle click") && !QGuiApplication::clipboard()->supportsSelection()) {
-        QSKIP("this platform has no selection to paste with the middle button");
-    }
+    if (!PasteRouteAvailable(route)) QSKIP("this platform has no selection to paste with the middle button");
     QWidget* converter = OpenConverter(*windows_, form);
     auto* rate = Control<QLineEdit>(converter, "Text2");
     QTest::keyClicks(rate, QStringLiteral("7"));
@@ -246,9 +239,7 @@ void HostileTest::pasteWithoutCommaGoesInUnchanged() {
     QFETCH(QString, form);
     QFETCH(QString, route);
     QFETCH(QString, pasted);
-    if (route == QLatin1String("middle click") && !QGuiApplication::clipboard()->supportsSelection()) {
-        QSKIP("this platform has no selection to paste with the middle button");
-    }
+    if (!PasteRouteAvailable(route)) QSKIP("this platform has no selection to paste with the middle button");
     QWidget* converter = OpenConverter(*windows_, form);
     auto* rate = Control<QLineEdit>(converter, "Text2");
     QTest::keyClicks(rate, QStringLiteral("1"));

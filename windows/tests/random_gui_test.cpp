@@ -290,24 +290,12 @@ private:
             case 2:
                 QTest::keyClick(window->windowHandle(), Qt::Key_Insert, Qt::ShiftModifier);
                 break;
-            case 3: {
-                std::unique_ptr<QMenu> menu(rate->createStandardContextMenu());
-                const QString shortcut = QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
-                for (QAction* action : menu->actions()) {
-                    if (action->text().endsWith(shortcut)) action->trigger();
-                }
+            case 3:
+                PasteFromContextMenu(rate);
                 break;
-            }
-            case 4: {
-                QMimeData data;
-                data.setText(text);
-                const QPoint at = rate->rect().center();
-                QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-                QApplication::sendEvent(rate, &enter);
-                QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-                QApplication::sendEvent(rate, &drop);
+            case 4:
+                DropText(rate, text);
                 break;
-            }
             default: {
                 QInputMethodEvent commit;
                 commit.setCommitString(text);

@@ -3,15 +3,22 @@
 #pragma once
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDropEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
+#include <QMimeData>
 #include <QTemporaryFile>
 #include <QTest>
 #include <QWidget>
 
 #include "toolkit.h"
+
+#include <memory>
 
 namespace test_support {
 
@@ -78,6 +85,26 @@ int RunOnALargeScreen(int argc, char* argv[]) {
     QApplication application(argc, argv);
     Test test;
     return QTest::qExec(&test, argc, argv);
+}
+
+// Pastes the clipboard through the entry's own context menu, as a person picking "Paste".
+inline void PasteFromContextMenu(QLineEdit* entry) {
+    std::unique_ptr<QMenu> menu(entry->createStandardContextMenu());
+    const QString shortcut = QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+    for (QAction* action : menu->actions()) {
+        if (!shortcut.isEmpty() && action->text().endsWith(shortcut)) action->trigger();
+    }
+}
+
+// Drags text in from elsewhere and drops it in the middle of the entry.
+inline void DropText(QLineEdit* entry, const QString& text) {
+    QMimeData data;
+    data.setText(text);
+    const QPoint at = entry->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(entry, &enter);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(entry, &drop);
 }
 
 }  // namespace test_support
