@@ -493,6 +493,21 @@ FormWindow::FormWindow(const QString& objectName, const QString& caption, const 
 // The controls, deleted after this, still move the focus as they go.
 FormWindow::~FormWindow() { disconnect(followFocus_); }
 
+void FormWindow::setVisible(bool visible) {
+    if (!visible || shownBefore_) {
+        QWidget::setVisible(visible);
+        return;
+    }
+    shownBefore_ = true;
+    // Shown the first time, the window asks to be mapped before its controls
+    // are shown: the first control shown starts the accessibility bridge, which
+    // can wait milliseconds for the session bus, and the window manager maps
+    // the window meanwhile. Nothing is painted before the controls are shown.
+    surface_->hide();
+    QWidget::setVisible(true);
+    surface_->show();
+}
+
 void FormWindow::showEvent(QShowEvent* event) {
     // The window's size is only settled once the window manager has placed
     // it and the window is exposed: the surface is fitted then, before the

@@ -160,6 +160,8 @@ public:
     // For controls added to surface() once the window is shown.
     void LayoutChanged();
 
+    void setVisible(bool visible) override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -175,6 +177,7 @@ private:
     FormSurface* surface_;
     std::function<void()> endProgram_;
     QMetaObject::Connection followFocus_;
+    bool shownBefore_ = false;
 };
 
 }  // namespace controls

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QResource>
 #include <QTest>
+#include <QWindow>
 
 using namespace test_support;
 
@@ -37,6 +38,25 @@ protected:
     }
 };
 
+// Records the controls shown while their window was not yet on its way to the screen.
+class ShowOrderWatcher : public QObject {
+public:
+    ShowOrderWatcher() { QCoreApplication::instance()->installEventFilter(this); }
+
+    QStringList shownBeforeTheirWindow;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Show || !watched->isWidgetType()) return false;
+        const auto* control = static_cast<QWidget*>(watched);
+        const QWindow* window = control->window()->windowHandle();
+        if (!control->isWindow() && !(window && window->isVisible())) {
+            shownBeforeTheirWindow << control->window()->objectName() + QLatin1Char('/') + control->objectName();
+        }
+        return false;
+    }
+};
+
 }  // namespace
 
 class StartupTest : public QObject {
@@ -44,6 +64,7 @@ class StartupTest : public QObject {
 
 private slots:
     void firstFrameIsTheFinishedMenu();
+    void windowsAreMappedBeforeTheirControlsAreShown();
     void menuPictureIsDrawnFromItsPreparedCopy();
 };
 
@@ -62,6 +83,19 @@ void StartupTest::firstFrameIsTheFinishedMenu() {
     QPainter(&expected).drawImage(0, 0, png);
     const QImage frame = windows.form1()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(frame.copy(QRect(QPoint(0, 0), png.size())), expected);
+}
+
+// Showing the first control starts the accessibility bridge, which may wait
+// for the session bus: the window manager is meanwhile mapping the window.
+void StartupTest::windowsAreMappedBeforeTheirControlsAreShown() {
+    ShowOrderWatcher watcher;
+    RecordingPlatform recorder;
+    WindowSet windows(recorder.platform());
+    windows.Start();
+    windows.ShowForm2();
+    windows.ShowForm3();
+    windows.ShowForm1();
+    QCOMPARE(watcher.shownBeforeTheirWindow, QStringList());
 }
 
 // Not decoded, not converted, not copied: a copy left out of the build, or
