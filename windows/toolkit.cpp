@@ -11,7 +11,6 @@
 #include <QWidget>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <utility>
 
@@ -50,10 +49,26 @@ QColor TooltipBackgroundColour(const QPalette& palette) {
 
 namespace {
 
+// x to the power 2.4, for x in [0, 1]: x squared times the fifth root of x
+// squared, found by Newton's method from above. The math library's pow would
+// bring its code and tables into memory at start-up, only for the colours.
+double PowerTwoPointFour(double x) {
+    const double square = x * x;
+    if (square == 0) return 0;
+    double root = 1;
+    for (;;) {
+        const double root4 = (root * root) * (root * root);
+        const double next = (4 * root + square / root4) / 5;
+        if (next >= root) break;
+        root = next;
+    }
+    return square * root;
+}
+
 // Relative luminance of an sRGB colour, as WCAG 2.x defines it.
 double RelativeLuminance(const QColor& colour) {
     const auto linear = [](double channel) {
-        return channel <= 0.03928 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+        return channel <= 0.03928 ? channel / 12.92 : PowerTwoPointFour((channel + 0.055) / 1.055);
     };
     return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
 }

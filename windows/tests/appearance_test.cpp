@@ -117,6 +117,7 @@ private slots:
 
     void contrastRatioFollowsWcag_data();
     void contrastRatioFollowsWcag();
+    void contrastRatioIsExactForEveryGrey();
     void readableTextColourKeepsAReadablePair_data();
     void readableTextColourKeepsAReadablePair();
     void everyCaptionReadsOnItsBackground_data();
@@ -177,6 +178,21 @@ void AppearanceTest::contrastRatioFollowsWcag() {
     QFETCH(double, ratio);
     QVERIFY2(qAbs(toolkit::ContrastRatio(first, second) - ratio) < 0.005,
              qPrintable(QString::number(toolkit::ContrastRatio(first, second))));
+}
+
+void AppearanceTest::contrastRatioIsExactForEveryGrey() {
+    // Against the formula with the math library's pow, for each 8-bit grey on black and on white.
+    const auto linear = [](double channel) {
+        return channel <= 0.03928 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    for (int level = 0; level < 256; ++level) {
+        const QColor grey(level, level, level);
+        const double luminance = linear(grey.redF());
+        const double onBlack = (luminance + 0.05) / 0.05;
+        const double onWhite = 1.05 / (luminance + 0.05);
+        QVERIFY2(qAbs(toolkit::ContrastRatio(grey, Qt::black) / onBlack - 1) < 1e-13, qPrintable(grey.name()));
+        QVERIFY2(qAbs(toolkit::ContrastRatio(grey, Qt::white) / onWhite - 1) < 1e-13, qPrintable(grey.name()));
+    }
 }
 
 void AppearanceTest::readableTextColourKeepsAReadablePair_data() {
