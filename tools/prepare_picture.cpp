@@ -2,22 +2,24 @@
 // device pixel a pixel (see controls::WritePreparedPicture), so that the
 // program can paint its windows without decoding their pictures. Run by the
 // build:
-//   prepare_picture IN.png OUT.argb32
+//   prepare_picture IN.png OUT.argb32 whole|bands
 #include "controls.h"
 
 #include <QFile>
 #include <QImage>
 
 #include <cstdio>
+#include <string_view>
 
 int main(int argc, char* argv[]) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s IN.png OUT.argb32\n", argv[0]);
+    if (argc != 4 || (std::string_view(argv[3]) != "whole" && std::string_view(argv[3]) != "bands")) {
+        std::fprintf(stderr, "usage: %s IN.png OUT.argb32 whole|bands\n", argv[0]);
         return 2;
     }
+    const auto cut = std::string_view(argv[3]) == "bands" ? controls::PreparedCut::Bands : controls::PreparedCut::Whole;
     const QImage image(QString::fromLocal8Bit(argv[1]), "png");
     QFile out(QString::fromLocal8Bit(argv[2]));
-    if (image.isNull() || !out.open(QIODevice::WriteOnly) || !controls::WritePreparedPicture(image, out)) {
+    if (image.isNull() || !out.open(QIODevice::WriteOnly) || !controls::WritePreparedPicture(image, cut, out)) {
         std::fprintf(stderr, "%s: could not prepare %s as %s\n", argv[0], argv[1], argv[2]);
         return 1;
     }

@@ -23,6 +23,8 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <span>
+#include <utility>
 
 namespace controls {
 namespace {
@@ -360,97 +362,200 @@ void FitCaption(QWidget* control) {
 
 namespace {
 
+// A picture, as read: its logical size and its pieces.
+struct Picture {
+    QSize size;
+    std::vector<PicturePiece> pieces;
+};
+
 // A PNG of the resources, the format named: Qt would otherwise load every
-// image plugin to ask it.
-QPixmap ReadPng(const QString& path) {
+// image plugin to ask it. By Qt's convention name@2x.png holds the picture at
+// twice the density, and Qt reads that ratio from the file's name.
+Picture ReadPng(const QString& path) {
     QImageReader reader(path, "png");
     reader.setAutoDetectImageFormat(false);
-    return QPixmap::fromImage(reader.read());
+    const QPixmap pixels = QPixmap::fromImage(reader.read());
+    if (pixels.isNull()) return {};
+    return {pixels.deviceIndependentSize().toSize(), {{QPoint(0, 0), pixels}}};
 }
 
-using PreparedHeader = std::array<quint32, 2>;  // width, height
+// The 32-bit numbers and rows of a prepared picture, read in turn, never past its end.
+class PreparedData {
+public:
+    PreparedData(const uchar* data, std::size_t size) : data_(data), size_(size) {}
 
-// The copy of a picture prepared at build time, as it lies in the
-// resources, uncompressed: drawn from there, not a pixel is copied.
-QPixmap ReadPreparedPicture(const QString& pngPath) {
+    bool Read(std::span<quint32> numbers) {
+        const uchar* at = Take(numbers.size_bytes());
+        if (at) std::memcpy(numbers.data(), at, numbers.size_bytes());
+        return at != nullptr;
+    }
+    const uchar* Take(std::size_t bytes) {
+        if (size_ - offset_ < bytes) return nullptr;
+        const uchar* at = data_ + offset_;
+        offset_ += bytes;
+        return at;
+    }
+    bool AtEnd() const { return offset_ == size_; }
+
+private:
+    const uchar* data_;
+    std::size_t size_;
+    std::size_t offset_ = 0;
+};
+
+constexpr quint32 kLargestPreparedSide = 1 << 14;
+
+// The copy of a picture prepared at build time, as it lies in the resources,
+// uncompressed: drawn from there, not a pixel is copied.
+Picture ReadPreparedPicture(const QString& pngPath) {
     QString path = pngPath;
     path.replace(path.lastIndexOf(QLatin1Char('.')), 4, QStringLiteral(".argb32"));
     const QResource prepared(path);
-    const auto size = static_cast<std::size_t>(prepared.size());
-    if (!prepared.isValid() || prepared.compressionAlgorithm() != QResource::NoCompression ||
-        size < sizeof(PreparedHeader)) {
-        return {};
-    }
-    PreparedHeader header{};
-    std::memcpy(header.data(), prepared.data(), sizeof header);
-    const auto [width, height] = header;
-    const uchar* pixels = prepared.data() + sizeof header;
-    if (size != sizeof header + std::size_t{width} * height * 4 || reinterpret_cast<quintptr>(pixels) % 4 != 0) {
-        return {};
-    }
-    QPixmap picture = QPixmap::fromImage(
-        QImage(pixels, int(width), int(height), int(width * 4), QImage::Format_ARGB32_Premultiplied));
+    if (!prepared.isValid() || prepared.compressionAlgorithm() != QResource::NoCompression) return {};
     // As Qt reads it from a PNG's name.
-    if (pngPath.endsWith(QStringLiteral("@2x.png"))) picture.setDevicePixelRatio(2);
+    const int ratio = pngPath.endsWith(QStringLiteral("@2x.png")) ? 2 : 1;
+    PreparedData data(prepared.data(), static_cast<std::size_t>(prepared.size()));
+    std::array<quint32, 3> header{};  // width, height, pieces
+    if (!data.Read(header)) return {};
+    const auto [width, height, pieceCount] = header;
+    if (width > kLargestPreparedSide || height > kLargestPreparedSide) return {};
+    const QRect whole(0, 0, int(width), int(height));
+    if (whole.width() % ratio != 0 || whole.height() % ratio != 0) return {};
+    Picture picture{whole.size() / ratio, {}};
+    for (quint32 piece = 0; piece < pieceCount; ++piece) {
+        std::array<quint32, 4> box{};  // left, top, width, height
+        if (!data.Read(box) || box[0] > width || box[1] > height || box[2] > width || box[3] > height) return {};
+        const QRect place{int(box[0]), int(box[1]), int(box[2]), int(box[3])};
+        const uchar* pixels = data.Take(std::size_t{box[2]} * box[3] * 4);
+        if (!pixels || !whole.contains(place) || place.left() % ratio != 0 || place.top() % ratio != 0 ||
+            reinterpret_cast<quintptr>(pixels) % 4 != 0) {
+            return {};
+        }
+        QPixmap drawn = QPixmap::fromImage(
+            QImage(pixels, place.width(), place.height(), place.width() * 4, QImage::Format_ARGB32_Premultiplied));
+        drawn.setDevicePixelRatio(ratio);
+        picture.pieces.push_back({place.topLeft() / ratio, drawn});
+    }
+    if (!data.AtEnd()) return {};
     return picture;
 }
 
 // A picture of the resources: its copy prepared at build time, if it has
 // one, or else the PNG.
-QPixmap ReadPicture(const QString& pngPath) {
-    QPixmap prepared = ReadPreparedPicture(pngPath);
-    return prepared.isNull() ? ReadPng(pngPath) : prepared;
+Picture ReadPicture(const QString& pngPath) {
+    Picture prepared = ReadPreparedPicture(pngPath);
+    return prepared.size.isEmpty() ? ReadPng(pngPath) : prepared;
 }
 
-// The picture as dense as ratio, or denser, with its own device pixel ratio.
-// By Qt's convention name@2x.png beside name.png holds the picture at twice
-// the density, and Qt reads that ratio from the file's name.
-QPixmap PictureFile(const QString& path, qreal ratio) {
+// The picture as dense as ratio, or denser, each piece with its own device pixel ratio.
+Picture PictureFile(const QString& path, qreal ratio) {
     if (ratio > 1) {
         QString denser = path;
         denser.insert(path.lastIndexOf(QLatin1Char('.')), QStringLiteral("@2x"));
-        QPixmap picture = ReadPicture(denser);
-        if (!picture.isNull()) return picture;
+        Picture picture = ReadPicture(denser);
+        if (!picture.size.isEmpty()) return picture;
     }
     return ReadPicture(path);
+}
+
+// The picture in one pixmap: its piece, where it is one whole piece, or its pieces painted together.
+QPixmap WholePixmap(const Picture& picture) {
+    if (picture.pieces.empty()) return {};
+    const qreal ratio = picture.pieces.front().pixels.devicePixelRatio();
+    if (picture.pieces.size() == 1 && picture.pieces.front().at.isNull() &&
+        picture.pieces.front().pixels.deviceIndependentSize().toSize() == picture.size) {
+        return picture.pieces.front().pixels;
+    }
+    QPixmap whole(picture.size * ratio);
+    whole.setDevicePixelRatio(ratio);
+    whole.fill(Qt::transparent);
+    QPainter painter(&whole);
+    for (const PicturePiece& piece : picture.pieces) painter.drawPixmap(piece.at, piece.pixels);
+    return whole;
 }
 
 // The icon in both densities; QIcon would ask every image plugin about each file.
 QIcon WindowIcon() {
     QIcon icon;
-    icon.addPixmap(ReadPicture(QStringLiteral(":/assets/icon-48.png")));
-    icon.addPixmap(ReadPicture(QStringLiteral(":/assets/icon-48@2x.png")));
+    icon.addPixmap(WholePixmap(ReadPicture(QStringLiteral(":/assets/icon-48.png"))));
+    icon.addPixmap(WholePixmap(ReadPicture(QStringLiteral(":/assets/icon-48@2x.png"))));
     return icon;
+}
+
+// The rows of a band of a picture that hold something: the band without the
+// fully transparent columns at its ends, or an empty rectangle.
+QRect VisiblePart(const QImage& pixels, const QRect& band) {
+    int left = band.right() + 1;
+    int right = band.left() - 1;
+    for (int y = band.top(); y <= band.bottom(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+        for (int x = band.left(); x <= band.right(); ++x) {
+            if (qAlpha(row[x]) == 0) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+    }
+    return left > right ? QRect() : QRect(left, band.top(), right - left + 1, band.height());
+}
+
+constexpr int kPreparedBandRows = 16;
+
+std::vector<QRect> PreparedPieces(const QImage& pixels, PreparedCut cut) {
+    if (cut == PreparedCut::Whole) return {pixels.rect()};
+    std::vector<QRect> pieces;
+    for (int top = 0; top < pixels.height(); top += kPreparedBandRows) {
+        const QRect band(0, top, pixels.width(), std::min(kPreparedBandRows, pixels.height() - top));
+        if (const QRect part = VisiblePart(pixels, band); !part.isEmpty()) pieces.push_back(part);
+    }
+    return pieces;
+}
+
+bool WriteNumbers(QIODevice& into, std::span<const quint32> numbers) {
+    const auto bytes = qint64(numbers.size_bytes());
+    return into.write(reinterpret_cast<const char*>(numbers.data()), bytes) == bytes;
 }
 
 }  // namespace
 
-bool WritePreparedPicture(const QImage& picture, QIODevice& into) {
+bool WritePreparedPicture(const QImage& picture, PreparedCut cut, QIODevice& into) {
     const QImage pixels = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const PreparedHeader header = {quint32(pixels.width()), quint32(pixels.height())};
-    bool written = into.write(reinterpret_cast<const char*>(header.data()), sizeof header) == sizeof header;
-    for (int y = 0; written && y < pixels.height(); ++y) {
-        const auto rowBytes = qint64(pixels.width()) * 4;
-        written = into.write(reinterpret_cast<const char*>(pixels.constScanLine(y)), rowBytes) == rowBytes;
+    const std::vector<QRect> pieces = PreparedPieces(pixels, cut);
+    const std::array header = {quint32(pixels.width()), quint32(pixels.height()), quint32(pieces.size())};
+    bool written = WriteNumbers(into, header);
+    for (const QRect& piece : pieces) {
+        const std::array box = {quint32(piece.left()), quint32(piece.top()), quint32(piece.width()),
+                                quint32(piece.height())};
+        written = written && WriteNumbers(into, box);
+        for (int y = piece.top(); written && y <= piece.bottom(); ++y) {
+            const auto rowBytes = qint64(piece.width()) * 4;
+            const auto* row = reinterpret_cast<const char*>(pixels.constScanLine(y)) + qint64(piece.left()) * 4;
+            written = into.write(row, rowBytes) == rowBytes;
+        }
     }
     return written;
 }
 
-FormSurface::FormSurface(const QString& picturePath, QWidget* parent)
-    : QWidget(parent),
-      picturePath_(picturePath),
-      drawn_(PictureFile(picturePath, devicePixelRatioF())),
-      pictureSize_(drawn_.deviceIndependentSize().toSize()) {}
+FormSurface::FormSurface(const QString& picturePath, QWidget* parent) : QWidget(parent), picturePath_(picturePath) {
+    Picture picture = PictureFile(picturePath, devicePixelRatioF());
+    pictureSize_ = picture.size;
+    drawn_ = std::move(picture.pieces);
+    drawnRatio_ = drawn_.empty() ? 0 : drawn_.front().pixels.devicePixelRatio();
+}
 
-const QPixmap& FormSurface::picture() {
+const std::vector<PicturePiece>& FormSurface::picture() {
     const qreal ratio = devicePixelRatioF();
-    if (drawn_.devicePixelRatio() != ratio) {
-        drawn_ = PictureFile(picturePath_, ratio);
+    if (drawnRatio_ != ratio) {
+        Picture picture = PictureFile(picturePath_, ratio);
+        const qreal fileRatio = picture.pieces.empty() ? ratio : picture.pieces.front().pixels.devicePixelRatio();
         // At a ratio such as 1.25 or 1.5, the denser file scaled down once.
-        if (drawn_.devicePixelRatio() != ratio) {
-            drawn_ = drawn_.scaled(pictureSize_ * ratio, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-            drawn_.setDevicePixelRatio(ratio);
+        if (fileRatio != ratio) {
+            QPixmap scaled =
+                WholePixmap(picture).scaled(pictureSize_ * ratio, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            scaled.setDevicePixelRatio(ratio);
+            picture.pieces = {{QPoint(0, 0), scaled}};
         }
+        drawn_ = std::move(picture.pieces);
+        drawnRatio_ = ratio;
     }
     return drawn_;
 }
@@ -470,7 +575,7 @@ void FormSurface::paintEvent(QPaintEvent*) {
     // Clipped to its own rectangle, not to what the opaque controls leave of
     // the surface, the picture is blended in one piece rather than span by span.
     painter.setClipRect(pictureRect());
-    painter.drawPixmap(0, 0, picture());
+    for (const PicturePiece& piece : picture()) painter.drawPixmap(piece.at, piece.pixels);
 }
 
 FormWindow::FormWindow(const QString& objectName, const QString& caption, const QString& picturePath, QSize clientTwips,

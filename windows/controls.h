@@ -114,10 +114,23 @@ bool CaptionFits(const QWidget* control);
 // is used where it has one; only then a smaller size.
 void FitCaption(QWidget* control);
 
-// A picture as windows draw it, premultiplied, for the build to store
-// beside its PNG as NAME.argb32 (NAME@2x.argb32 beside NAME@2x.png): two
-// 32-bit numbers (width, height), then the rows. False if it could not be written.
-bool WritePreparedPicture(const QImage& picture, QIODevice& into);
+// How a picture is stored once prepared at build time: whole, or in bands of
+// rows, each without the fully transparent columns at its two ends and left
+// out where it is all transparent. A window's picture is mostly transparent
+// background: in bands it takes less than half the memory.
+enum class PreparedCut { Whole, Bands };
+
+// A picture as windows draw it, premultiplied, for the build to store beside
+// its PNG as NAME.argb32 (NAME@2x.argb32 beside NAME@2x.png): three 32-bit
+// numbers (width, height, pieces), then each piece as four (left, top, width,
+// height) and its rows. False if it could not be written.
+bool WritePreparedPicture(const QImage& picture, PreparedCut cut, QIODevice& into);
+
+// A piece of a picture, where it is drawn in the picture.
+struct PicturePiece {
+    QPoint at;  // logical pixels
+    QPixmap pixels;
+};
 
 // What a window's controls stand on: transparent over the window's
 // background, with the picture at its top-left at the picture's logical size.
@@ -127,9 +140,9 @@ class FormSurface : public QWidget {
 public:
     FormSurface(const QString& picturePath, QWidget* parent);
 
-    // The pixmap drawn for the picture at this surface's device pixel ratio,
+    // The pieces drawn for the picture at this surface's device pixel ratio,
     // made once for each ratio.
-    const QPixmap& picture();
+    const std::vector<PicturePiece>& picture();
     QRect pictureRect() const { return {QPoint(0, 0), pictureSize_}; }
 
     // The extent of the layout: the picture and every visible control.
@@ -141,7 +154,8 @@ protected:
 
 private:
     QString picturePath_;
-    QPixmap drawn_;
+    std::vector<PicturePiece> drawn_;
+    qreal drawnRatio_ = 0;
     QSize pictureSize_;  // logical
 };
 

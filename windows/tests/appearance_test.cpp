@@ -16,6 +16,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPalette>
 #include <QPushButton>
 #include <QScrollArea>
@@ -317,6 +318,29 @@ void AppearanceTest::captionFitsWithoutCoveringAnything() {
     QCOMPARE(label->geometry(), box);
 }
 
+namespace {
+
+// The picture as the surface paints it over background, at the surface's
+// density, without the controls.
+QImage PaintedPicture(controls::FormSurface& surface, const QColor& background) {
+    const qreal ratio = surface.devicePixelRatioF();
+    QImage painted(surface.pictureRect().size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    painted.setDevicePixelRatio(ratio);
+    painted.fill(background);
+    surface.render(&painted, QPoint(), QRegion(surface.pictureRect()), QWidget::RenderFlags());
+    return painted;
+}
+
+QImage OverBackground(const QImage& file, const QColor& background) {
+    QImage expected(file.size(), QImage::Format_ARGB32_Premultiplied);
+    expected.setDevicePixelRatio(file.devicePixelRatio());
+    expected.fill(background);
+    QPainter(&expected).drawImage(0, 0, file);
+    return expected;
+}
+
+}  // namespace
+
 void AppearanceTest::picturesAreAsDenseAsTheScreen_data() {
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("picture");
@@ -337,14 +361,15 @@ void AppearanceTest::picturesAreAsDenseAsTheScreen() {
     controls::FormWindow& form = Open(window);
     QCOMPARE(form.devicePixelRatioF(), ratio);
 
-    const QPixmap drawn = form.surface()->picture();
-    QCOMPARE(drawn.devicePixelRatio(), ratio);
-    QCOMPARE(drawn.size(), logicalSize * ratio);
-    // At a whole ratio, drawn from the file of that density itself, not from a scaled copy of another.
+    const std::vector<controls::PicturePiece>& drawn = form.surface()->picture();
+    QVERIFY(!drawn.empty());
+    for (const controls::PicturePiece& piece : drawn) QCOMPARE(piece.pixels.devicePixelRatio(), ratio);
+    QCOMPARE(form.surface()->pictureRect().size(), logicalSize);
+    // At a whole ratio, drawn pixel for pixel as the file of that density, not from a scaled copy of another.
     if (ratio == 1 || ratio == 2) {
         const QString file = picture + (ratio == 2 ? QStringLiteral("@2x.png") : QStringLiteral(".png"));
-        QCOMPARE(drawn.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
-                 QImage(file).convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        const QColor background = form.palette().color(QPalette::Window);
+        QCOMPARE(PaintedPicture(*form.surface(), background), OverBackground(QImage(file), background));
     }
 
     // The window manager picks the icon's size; whole ratios have a file each.

@@ -112,9 +112,16 @@ void StartupTest::menuPictureIsDrawnFromItsPreparedCopy() {
     RecordingPlatform recorder;
     WindowSet windows(recorder.platform());
     windows.Start();
-    const QImage drawn = windows.form1()->surface()->picture().toImage();
-    const uchar* first = drawn.constBits();
-    QVERIFY(first >= copy.data() && first + drawn.sizeInBytes() <= copy.data() + copy.size());
+    qsizetype drawnBytes = 0;
+    for (const controls::PicturePiece& piece : windows.form1()->surface()->picture()) {
+        const QImage pixels = piece.pixels.toImage();
+        const uchar* first = pixels.constBits();
+        QVERIFY(first >= copy.data() && first + pixels.sizeInBytes() <= copy.data() + copy.size());
+        drawnBytes += pixels.sizeInBytes();
+    }
+    // Without the picture's transparent background.
+    const QSize whole = windows.form1()->surface()->pictureRect().size();
+    QVERIFY(drawnBytes > 0 && drawnBytes < qsizetype(whole.width()) * whole.height() * 4 * 2 / 3);
 }
 
 QTEST_MAIN(StartupTest)
