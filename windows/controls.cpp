@@ -7,7 +7,6 @@
 #include <QCloseEvent>
 #include <QFontInfo>
 #include <QGroupBox>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -362,22 +361,12 @@ void FitCaption(QWidget* control) {
 
 namespace {
 
-// A picture, as read: its logical size and its pieces.
+// A picture, as read: its logical size, its density and its pieces.
 struct Picture {
     QSize size;
+    qreal ratio = 1;
     std::vector<PicturePiece> pieces;
 };
-
-// A PNG of the resources, the format named: Qt would otherwise load every
-// image plugin to ask it. By Qt's convention name@2x.png holds the picture at
-// twice the density, and Qt reads that ratio from the file's name.
-Picture ReadPng(const QString& path) {
-    QImageReader reader(path, "png");
-    reader.setAutoDetectImageFormat(false);
-    const QPixmap pixels = QPixmap::fromImage(reader.read());
-    if (pixels.isNull()) return {};
-    return {pixels.deviceIndependentSize().toSize(), {{QPoint(0, 0), pixels}}};
-}
 
 // The 32-bit numbers and rows of a prepared picture, read in turn, never past its end.
 class PreparedData {
@@ -405,15 +394,12 @@ private:
 
 constexpr quint32 kLargestPreparedSide = 1 << 14;
 
-// The copy of a picture prepared at build time, as it lies in the resources,
-// uncompressed: drawn from there, not a pixel is copied.
-Picture ReadPreparedPicture(const QString& pngPath) {
-    QString path = pngPath;
-    path.replace(path.lastIndexOf(QLatin1Char('.')), 4, QStringLiteral(".argb32"));
-    const QResource prepared(path);
+// A picture of the resources, prepared at build time, as it lies there,
+// uncompressed: drawn from there, not a pixel is copied. NAME holds the
+// picture at one device pixel a pixel, NAME@2x at twice the density.
+Picture ReadPreparedPicture(const QString& name, int ratio) {
+    const QResource prepared(name + (ratio == 2 ? QStringLiteral("@2x.argb32") : QStringLiteral(".argb32")));
     if (!prepared.isValid() || prepared.compressionAlgorithm() != QResource::NoCompression) return {};
-    // As Qt reads it from a PNG's name.
-    const int ratio = pngPath.endsWith(QStringLiteral("@2x.png")) ? 2 : 1;
     PreparedData data(prepared.data(), static_cast<std::size_t>(prepared.size()));
     std::array<quint32, 3> header{};  // width, height, pieces
     if (!data.Read(header)) return {};
@@ -421,7 +407,7 @@ Picture ReadPreparedPicture(const QString& pngPath) {
     if (width > kLargestPreparedSide || height > kLargestPreparedSide) return {};
     const QRect whole(0, 0, int(width), int(height));
     if (whole.width() % ratio != 0 || whole.height() % ratio != 0) return {};
-    Picture picture{whole.size() / ratio, {}};
+    Picture picture{whole.size() / ratio, qreal(ratio), {}};
     for (quint32 piece = 0; piece < pieceCount; ++piece) {
         std::array<quint32, 4> box{};  // left, top, width, height
         if (!data.Read(box) || box[0] > width || box[1] > height || box[2] > width || box[3] > height) return {};
@@ -431,81 +417,92 @@ Picture ReadPreparedPicture(const QString& pngPath) {
             reinterpret_cast<quintptr>(pixels) % 4 != 0) {
             return {};
         }
-        QPixmap drawn = QPixmap::fromImage(
+        // Its device pixel ratio is left at 1: setting it would copy the pixels.
+        const QPixmap drawn = QPixmap::fromImage(
             QImage(pixels, place.width(), place.height(), place.width() * 4, QImage::Format_ARGB32_Premultiplied));
-        drawn.setDevicePixelRatio(ratio);
-        picture.pieces.push_back({place.topLeft() / ratio, drawn});
+        picture.pieces.push_back({QRectF(QPointF(place.topLeft()) / ratio, QSizeF(place.size()) / ratio), drawn});
     }
     if (!data.AtEnd()) return {};
     return picture;
 }
 
-// A picture of the resources: its copy prepared at build time, if it has
-// one, or else the PNG.
-Picture ReadPicture(const QString& pngPath) {
-    Picture prepared = ReadPreparedPicture(pngPath);
-    return prepared.size.isEmpty() ? ReadPng(pngPath) : prepared;
-}
-
 // The picture as dense as ratio, or denser, each piece with its own device pixel ratio.
-Picture PictureFile(const QString& path, qreal ratio) {
+Picture PictureFile(const QString& name, qreal ratio) {
     if (ratio > 1) {
-        QString denser = path;
-        denser.insert(path.lastIndexOf(QLatin1Char('.')), QStringLiteral("@2x"));
-        Picture picture = ReadPicture(denser);
+        Picture picture = ReadPreparedPicture(name, 2);
         if (!picture.size.isEmpty()) return picture;
     }
-    return ReadPicture(path);
+    return ReadPreparedPicture(name, 1);
 }
 
-// The picture in one pixmap: its piece, where it is one whole piece, or its pieces painted together.
+// The picture in one pixmap, with its device pixel ratio.
 QPixmap WholePixmap(const Picture& picture) {
-    if (picture.pieces.empty()) return {};
-    const qreal ratio = picture.pieces.front().pixels.devicePixelRatio();
-    if (picture.pieces.size() == 1 && picture.pieces.front().at.isNull() &&
-        picture.pieces.front().pixels.deviceIndependentSize().toSize() == picture.size) {
-        return picture.pieces.front().pixels;
+    QPixmap whole;
+    if (picture.pieces.size() == 1 && picture.pieces.front().place == QRectF(QPointF(0, 0), QSizeF(picture.size))) {
+        whole = picture.pieces.front().pixels;
+    } else {
+        whole = QPixmap((QSizeF(picture.size) * picture.ratio).toSize());
+        whole.fill(Qt::transparent);
+        QPainter painter(&whole);
+        for (const PicturePiece& piece : picture.pieces) {
+            painter.drawPixmap(QRectF(piece.place.topLeft() * picture.ratio, piece.place.size() * picture.ratio),
+                               piece.pixels, QRectF(piece.pixels.rect()));
+        }
     }
-    QPixmap whole(picture.size * ratio);
-    whole.setDevicePixelRatio(ratio);
-    whole.fill(Qt::transparent);
-    QPainter painter(&whole);
-    for (const PicturePiece& piece : picture.pieces) painter.drawPixmap(piece.at, piece.pixels);
+    whole.setDevicePixelRatio(picture.ratio);
     return whole;
 }
 
 // The icon in both densities; QIcon would ask every image plugin about each file.
 QIcon WindowIcon() {
     QIcon icon;
-    icon.addPixmap(WholePixmap(ReadPicture(QStringLiteral(":/assets/icon-48.png"))));
-    icon.addPixmap(WholePixmap(ReadPicture(QStringLiteral(":/assets/icon-48@2x.png"))));
+    for (const int ratio : {1, 2})
+        icon.addPixmap(WholePixmap(ReadPreparedPicture(QStringLiteral(":/assets/icon-48"), ratio)));
     return icon;
 }
 
-// The rows of a band of a picture that hold something: the band without the
-// fully transparent columns at its ends, or an empty rectangle.
-QRect VisiblePart(const QImage& pixels, const QRect& band) {
-    int left = band.right() + 1;
-    int right = band.left() - 1;
+// Whether each column of a band of a picture holds anything not fully transparent.
+std::vector<bool> VisibleColumns(const QImage& pixels, const QRect& band) {
+    std::vector<bool> visible(std::size_t(pixels.width()), false);
     for (int y = band.top(); y <= band.bottom(); ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
-        for (int x = band.left(); x <= band.right(); ++x) {
-            if (qAlpha(row[x]) == 0) continue;
-            left = std::min(left, x);
-            right = std::max(right, x);
+        for (int x = 0; x < pixels.width(); ++x) {
+            if (qAlpha(row[x]) != 0) visible[std::size_t(x)] = true;
         }
     }
-    return left > right ? QRect() : QRect(left, band.top(), right - left + 1, band.height());
+    return visible;
 }
 
 constexpr int kPreparedBandRows = 16;
+// A gap at least this wide splits a band in two pieces.
+constexpr int kPreparedGapColumns = 16;
+
+// The parts of a band that hold something, split at wide transparent gaps.
+void AddVisibleParts(const QImage& pixels, const QRect& band, std::vector<QRect>& pieces) {
+    const std::vector<bool> visible = VisibleColumns(pixels, band);
+    int left = -1;
+    int right = -1;
+    for (int x = 0; x <= pixels.width(); ++x) {
+        const bool atEnd = x == pixels.width();
+        if (!atEnd && !visible[std::size_t(x)]) continue;
+        if (left >= 0 && (atEnd || x - right > kPreparedGapColumns)) {
+            // From an even column, so that a copy at twice the density starts on a whole logical pixel.
+            const int evenLeft = left - left % 2;
+            pieces.emplace_back(evenLeft, band.top(), right - evenLeft + 1, band.height());
+            left = -1;
+        }
+        if (atEnd) break;
+        if (left < 0) left = x;
+        right = x;
+    }
+}
 
 std::vector<QRect> PreparedPieces(const QImage& pixels, PreparedCut cut) {
     if (cut == PreparedCut::Whole) return {pixels.rect()};
     std::vector<QRect> pieces;
     for (int top = 0; top < pixels.height(); top += kPreparedBandRows) {
-        const QRect band(0, top, pixels.width(), std::min(kPreparedBandRows, pixels.height() - top));
-        if (const QRect part = VisiblePart(pixels, band); !part.isEmpty()) pieces.push_back(part);
+        AddVisibleParts(pixels, QRect(0, top, pixels.width(), std::min(kPreparedBandRows, pixels.height() - top)),
+                        pieces);
     }
     return pieces;
 }
@@ -535,24 +532,22 @@ bool WritePreparedPicture(const QImage& picture, PreparedCut cut, QIODevice& int
     return written;
 }
 
-FormSurface::FormSurface(const QString& picturePath, QWidget* parent) : QWidget(parent), picturePath_(picturePath) {
-    Picture picture = PictureFile(picturePath, devicePixelRatioF());
+FormSurface::FormSurface(const QString& pictureName, QWidget* parent) : QWidget(parent), pictureName_(pictureName) {
+    Picture picture = PictureFile(pictureName, devicePixelRatioF());
     pictureSize_ = picture.size;
     drawn_ = std::move(picture.pieces);
-    drawnRatio_ = drawn_.empty() ? 0 : drawn_.front().pixels.devicePixelRatio();
+    drawnRatio_ = picture.ratio;
 }
 
 const std::vector<PicturePiece>& FormSurface::picture() {
     const qreal ratio = devicePixelRatioF();
     if (drawnRatio_ != ratio) {
-        Picture picture = PictureFile(picturePath_, ratio);
-        const qreal fileRatio = picture.pieces.empty() ? ratio : picture.pieces.front().pixels.devicePixelRatio();
-        // At a ratio such as 1.25 or 1.5, the denser file scaled down once.
-        if (fileRatio != ratio) {
-            QPixmap scaled =
+        Picture picture = PictureFile(pictureName_, ratio);
+        // At a ratio such as 1.25 or 1.5, the denser copy scaled down once.
+        if (picture.ratio != ratio && !picture.pieces.empty()) {
+            const QPixmap scaled =
                 WholePixmap(picture).scaled(pictureSize_ * ratio, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-            scaled.setDevicePixelRatio(ratio);
-            picture.pieces = {{QPoint(0, 0), scaled}};
+            picture.pieces = {{QRectF(QPointF(0, 0), QSizeF(pictureSize_)), scaled}};
         }
         drawn_ = std::move(picture.pieces);
         drawnRatio_ = ratio;
@@ -575,12 +570,14 @@ void FormSurface::paintEvent(QPaintEvent*) {
     // Clipped to its own rectangle, not to what the opaque controls leave of
     // the surface, the picture is blended in one piece rather than span by span.
     painter.setClipRect(pictureRect());
-    for (const PicturePiece& piece : picture()) painter.drawPixmap(piece.at, piece.pixels);
+    for (const PicturePiece& piece : picture()) {
+        painter.drawPixmap(piece.place, piece.pixels, QRectF(piece.pixels.rect()));
+    }
 }
 
-FormWindow::FormWindow(const QString& objectName, const QString& caption, const QString& picturePath, QSize clientTwips,
+FormWindow::FormWindow(const QString& objectName, const QString& caption, const QString& pictureName, QSize clientTwips,
                        std::function<void()> endProgram)
-    : surface_(new FormSurface(picturePath, this)), endProgram_(std::move(endProgram)) {
+    : surface_(new FormSurface(pictureName, this)), endProgram_(std::move(endProgram)) {
     setObjectName(objectName);
     setWindowTitle(caption);
     setWindowIcon(WindowIcon());

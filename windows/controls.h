@@ -115,30 +115,30 @@ bool CaptionFits(const QWidget* control);
 void FitCaption(QWidget* control);
 
 // How a picture is stored once prepared at build time: whole, or in bands of
-// rows, each without the fully transparent columns at its two ends and left
-// out where it is all transparent. A window's picture is mostly transparent
-// background: in bands it takes less than half the memory.
+// rows, each cut to the parts that are not fully transparent. A window's
+// picture is mostly transparent background: in bands it takes about two
+// fifths of the memory.
 enum class PreparedCut { Whole, Bands };
 
-// A picture as windows draw it, premultiplied, for the build to store beside
-// its PNG as NAME.argb32 (NAME@2x.argb32 beside NAME@2x.png): three 32-bit
-// numbers (width, height, pieces), then each piece as four (left, top, width,
-// height) and its rows. False if it could not be written.
+// A picture as windows draw it, premultiplied, for the build to store as
+// NAME.argb32, or NAME@2x.argb32 for its copy at twice the density: three
+// 32-bit numbers (width, height, pieces), then each piece as four (left, top,
+// width, height) and its rows. False if it could not be written.
 bool WritePreparedPicture(const QImage& picture, PreparedCut cut, QIODevice& into);
 
-// A piece of a picture, where it is drawn in the picture.
+// A piece of a picture: where it is drawn, and its pixels at the picture's density.
 struct PicturePiece {
-    QPoint at;  // logical pixels
+    QRectF place;  // logical pixels
     QPixmap pixels;
 };
 
 // What a window's controls stand on: transparent over the window's
 // background, with the picture at its top-left at the picture's logical size.
-// The picture is drawn from a file at least as dense as the screen: the @2x
-// file beside the 1x one on a screen scaled above 1, the 1x file elsewhere.
+// The picture is drawn from a copy at least as dense as the screen: the one
+// at twice the density on a screen scaled above 1, the other elsewhere.
 class FormSurface : public QWidget {
 public:
-    FormSurface(const QString& picturePath, QWidget* parent);
+    FormSurface(const QString& pictureName, QWidget* parent);
 
     // The pieces drawn for the picture at this surface's device pixel ratio,
     // made once for each ratio.
@@ -153,7 +153,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QString picturePath_;
+    QString pictureName_;
     std::vector<PicturePiece> drawn_;
     qreal drawnRatio_ = 0;
     QSize pictureSize_;  // logical
@@ -165,7 +165,7 @@ private:
 // window is smaller than the extent of its layout, and then to the focused control.
 class FormWindow : public QWidget {
 public:
-    FormWindow(const QString& objectName, const QString& caption, const QString& picturePath, QSize clientTwips,
+    FormWindow(const QString& objectName, const QString& caption, const QString& pictureName, QSize clientTwips,
                std::function<void()> endProgram);
     ~FormWindow() override;
 

@@ -36,7 +36,7 @@ std::vector<ControlSpec> Layout(std::string_view credits) {
 }  // namespace
 
 Form1::Form1(WindowSet& windows)
-    : FormWindow(QStringLiteral("Form1"), QStringLiteral("menù"), QStringLiteral(":/assets/menu.png"),
+    : FormWindow(QStringLiteral("Form1"), QStringLiteral("menù"), QStringLiteral(":/assets/menu"),
                  QSize(10410, 7590), windows.platform().endProgram),
       windows_(windows) {
     // The window manager maps and maximises the menu while its controls are

@@ -57,7 +57,7 @@ std::vector<ControlSpec> Layout() {
 }  // namespace
 
 Form2::Form2(WindowSet& windows)
-    : FormWindow(QStringLiteral("Form2"), QStringLiteral("convertitore"), QStringLiteral(":/assets/converter.png"),
+    : FormWindow(QStringLiteral("Form2"), QStringLiteral("convertitore"), QStringLiteral(":/assets/converter"),
                  QSize(4680, 3090), windows.platform().endProgram),
       windows_(windows),
       controls_(controls::BuildControls(surface(), Layout())) {

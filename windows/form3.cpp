@@ -55,7 +55,7 @@ std::vector<ControlSpec> Layout() {
 }  // namespace
 
 Form3::Form3(WindowSet& windows)
-    : FormWindow(QStringLiteral("Form3"), QStringLiteral("convertitore"), QStringLiteral(":/assets/converter.png"),
+    : FormWindow(QStringLiteral("Form3"), QStringLiteral("convertitore"), QStringLiteral(":/assets/converter"),
                  QSize(4680, 3090), windows.platform().endProgram),
       windows_(windows),
       controls_(controls::BuildControls(surface(), Layout())) {

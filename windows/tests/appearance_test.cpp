@@ -363,7 +363,10 @@ void AppearanceTest::picturesAreAsDenseAsTheScreen() {
 
     const std::vector<controls::PicturePiece>& drawn = form.surface()->picture();
     QVERIFY(!drawn.empty());
-    for (const controls::PicturePiece& piece : drawn) QCOMPARE(piece.pixels.devicePixelRatio(), ratio);
+    for (const controls::PicturePiece& piece : drawn) {
+        QVERIFY(qAbs(piece.pixels.width() - piece.place.width() * ratio) < 1);
+        QVERIFY(qAbs(piece.pixels.height() - piece.place.height() * ratio) < 1);
+    }
     QCOMPARE(form.surface()->pictureRect().size(), logicalSize);
     // At a whole ratio, drawn pixel for pixel as the file of that density, not from a scaled copy of another.
     if (ratio == 1 || ratio == 2) {

@@ -101,11 +101,14 @@ void StartupTest::windowsAreMappedBeforeTheirControlsAreShown() {
 // Not decoded, not converted, not copied: a copy left out of the build, or
 // compressed, would silently cost the start-up the PNG's decoding.
 void StartupTest::menuPictureIsDrawnFromItsPreparedCopy() {
-    if (qApp->devicePixelRatio() != 1) QSKIP("the prepared copies serve screens that are not scaled");
-    for (const char* name : {":/assets/icon-48.argb32", ":/assets/icon-48@2x.argb32", ":/assets/converter.argb32"}) {
+    const qreal ratio = qApp->devicePixelRatio();
+    if (ratio != 1 && ratio != 2) QSKIP("at other ratios the copy at twice the density is scaled");
+    for (const char* name : {":/assets/icon-48.argb32", ":/assets/icon-48@2x.argb32", ":/assets/converter.argb32",
+                             ":/assets/menu@2x.argb32", ":/assets/converter@2x.argb32"}) {
         QVERIFY2(QResource(QString::fromLatin1(name)).isValid(), name);
     }
-    const QResource copy(QStringLiteral(":/assets/menu.argb32"));
+    const QResource copy(ratio == 2 ? QStringLiteral(":/assets/menu@2x.argb32")
+                                    : QStringLiteral(":/assets/menu.argb32"));
     QVERIFY(copy.isValid());
     QCOMPARE(copy.compressionAlgorithm(), QResource::NoCompression);
 
@@ -121,7 +124,8 @@ void StartupTest::menuPictureIsDrawnFromItsPreparedCopy() {
     }
     // Without the picture's transparent background.
     const QSize whole = windows.form1()->surface()->pictureRect().size();
-    QVERIFY(drawnBytes > 0 && drawnBytes < qsizetype(whole.width()) * whole.height() * 4 * 2 / 3);
+    const auto wholeBytes = qsizetype(whole.width() * ratio) * qsizetype(whole.height() * ratio) * 4;
+    QVERIFY(drawnBytes > 0 && drawnBytes < wholeBytes * 2 / 3);
 }
 
 QTEST_MAIN(StartupTest)
