@@ -435,29 +435,29 @@ Picture PictureFile(const QString& name, qreal ratio) {
     return ReadPreparedPicture(name, 1);
 }
 
-// The picture in one pixmap, with its device pixel ratio.
+// The picture's device pixels in one pixmap. Its device pixel ratio is left
+// at 1, as setting it would copy the pixels.
 QPixmap WholePixmap(const Picture& picture) {
-    QPixmap whole;
     if (picture.pieces.size() == 1 && picture.pieces.front().place == QRectF(QPointF(0, 0), QSizeF(picture.size))) {
-        whole = picture.pieces.front().pixels;
-    } else {
-        whole = QPixmap((QSizeF(picture.size) * picture.ratio).toSize());
-        whole.fill(Qt::transparent);
-        QPainter painter(&whole);
-        for (const PicturePiece& piece : picture.pieces) {
-            painter.drawPixmap(QRectF(piece.place.topLeft() * picture.ratio, piece.place.size() * picture.ratio),
-                               piece.pixels, QRectF(piece.pixels.rect()));
-        }
+        return picture.pieces.front().pixels;
     }
-    whole.setDevicePixelRatio(picture.ratio);
+    QPixmap whole((QSizeF(picture.size) * picture.ratio).toSize());
+    whole.fill(Qt::transparent);
+    QPainter painter(&whole);
+    for (const PicturePiece& piece : picture.pieces) {
+        painter.drawPixmap(QRectF(piece.place.topLeft() * picture.ratio, piece.place.size() * picture.ratio),
+                           piece.pixels, QRectF(piece.pixels.rect()));
+    }
     return whole;
 }
 
-// The icon in both densities; QIcon would ask every image plugin about each file.
+// The icon in both densities, 48 and 96 device pixels: QIcon gives each
+// screen the one it needs. QIcon would ask every image plugin about each file.
 QIcon WindowIcon() {
     QIcon icon;
-    for (const int ratio : {1, 2})
+    for (const int ratio : {1, 2}) {
         icon.addPixmap(WholePixmap(ReadPreparedPicture(QStringLiteral(":/assets/icon-48"), ratio)));
+    }
     return icon;
 }
 
