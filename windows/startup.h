@@ -4,8 +4,8 @@
 
 namespace startup {
 
-// One malloc arena for the program and Qt's helper threads, and the font
-// configuration read on a processor that would otherwise be idle.
+// Two malloc arenas for the program and Qt's helper threads, and the font
+// configuration read on another processor while Qt starts.
 void PrepareProcess();
 
 }  // namespace startup
