@@ -36,8 +36,8 @@ std::vector<ControlSpec> Layout(std::string_view credits) {
 }  // namespace
 
 Form1::Form1(WindowSet& windows)
-    : FormWindow(QStringLiteral("Form1"), QStringLiteral("menù"), QStringLiteral(":/assets/menu"),
-                 QSize(10410, 7590), windows.platform().endProgram),
+    : FormWindow(QStringLiteral("Form1"), QStringLiteral("menù"), QStringLiteral(":/assets/menu"), QSize(10410, 7590),
+                 windows.platform().endProgram),
       windows_(windows) {
     // The window manager maps and maximises the menu while its controls are
     // built; the first frame is painted from the event loop, with all of them in place.
