@@ -418,8 +418,8 @@ Picture ReadPreparedPicture(const QString& name, int ratio) {
             return {};
         }
         // Its device pixel ratio is left at 1: setting it would copy the pixels.
-        const QPixmap drawn = QPixmap::fromImage(
-            QImage(pixels, place.width(), place.height(), place.width() * 4, QImage::Format_ARGB32_Premultiplied));
+        const QPixmap drawn = QPixmap::fromImage(QImage(
+            pixels, place.width(), place.height(), qsizetype(place.width()) * 4, QImage::Format_ARGB32_Premultiplied));
         picture.pieces.push_back({QRectF(QPointF(place.topLeft()) / ratio, QSizeF(place.size()) / ratio), drawn});
     }
     if (!data.AtEnd()) return {};
