@@ -109,7 +109,7 @@ void ShowResults(WindowSet& windows) {
 
 }  // namespace
 
-class AppearanceTest : public QObject {
+class AppearanceTest : public QObject, protected WindowsFixture {
     Q_OBJECT
 
 private slots:
@@ -134,30 +134,13 @@ private slots:
     void lastControlsCanBeScrolledToAndClicked();
     void maximisedOnALargeScreenNothingScrolls_data();
     void maximisedOnALargeScreenNothingScrolls();
-
-private:
-    controls::FormWindow& Open(const QString& window);
-
-    std::unique_ptr<RecordingPlatform> recorder_;
-    std::unique_ptr<WindowSet> windows_;
 };
 
-void AppearanceTest::init() {
-    recorder_ = std::make_unique<RecordingPlatform>();
-    windows_ = std::make_unique<WindowSet>(recorder_->platform());
-}
+void AppearanceTest::init() { MakeWindows(); }
 
 void AppearanceTest::cleanup() {
-    windows_.reset();
-    recorder_.reset();
+    RemoveWindows();
     QApplication::setPalette(FusionPalette());
-}
-
-controls::FormWindow& AppearanceTest::Open(const QString& window) {
-    windows_->Start();
-    if (window == QLatin1String("Form2")) return windows_->ShowForm2();
-    if (window == QLatin1String("Form3")) return windows_->ShowForm3();
-    return *windows_->form1();
 }
 
 void AppearanceTest::contrastRatioFollowsWcag_data() {

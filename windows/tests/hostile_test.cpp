@@ -98,7 +98,7 @@ int WindowsOnScreen() {
 
 }  // namespace
 
-class HostileTest : public QObject {
+class HostileTest : public QObject, protected WindowsFixture {
     Q_OBJECT
 
 private slots:
@@ -127,21 +127,14 @@ private slots:
 
 private:
     void UseRealMessageBoxes();
-
-    std::unique_ptr<RecordingPlatform> recorder_;
-    std::unique_ptr<WindowSet> windows_;
 };
 
 void HostileTest::init() {
-    recorder_ = std::make_unique<RecordingPlatform>();
-    windows_ = std::make_unique<WindowSet>(recorder_->platform());
+    MakeWindows();
     windows_->Start();
 }
 
-void HostileTest::cleanup() {
-    windows_.reset();
-    recorder_.reset();
-}
+void HostileTest::cleanup() { RemoveWindows(); }
 
 void HostileTest::UseRealMessageBoxes() {
     windows_.reset();

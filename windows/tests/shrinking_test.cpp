@@ -17,7 +17,7 @@
 
 using namespace test_support;
 
-class ShrinkingTest : public QObject {
+class ShrinkingTest : public QObject, protected WindowsFixture {
     Q_OBJECT
 
 private slots:
@@ -25,30 +25,11 @@ private slots:
     void cleanup();
     void shrinkingKeepsFocusAndView_data();
     void shrinkingKeepsFocusAndView();
-
-private:
-    controls::FormWindow& Open(const QString& window);
-
-    std::unique_ptr<RecordingPlatform> recorder_;
-    std::unique_ptr<WindowSet> windows_;
 };
 
-void ShrinkingTest::init() {
-    recorder_ = std::make_unique<RecordingPlatform>();
-    windows_ = std::make_unique<WindowSet>(recorder_->platform());
-}
+void ShrinkingTest::init() { MakeWindows(); }
 
-void ShrinkingTest::cleanup() {
-    windows_.reset();
-    recorder_.reset();
-}
-
-controls::FormWindow& ShrinkingTest::Open(const QString& window) {
-    windows_->Start();
-    if (window == QLatin1String("Form2")) return windows_->ShowForm2();
-    if (window == QLatin1String("Form3")) return windows_->ShowForm3();
-    return *windows_->form1();
-}
+void ShrinkingTest::cleanup() { RemoveWindows(); }
 
 void ShrinkingTest::shrinkingKeepsFocusAndView_data() {
     QTest::addColumn<QString>("window");

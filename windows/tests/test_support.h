@@ -16,7 +16,12 @@
 #include <QTest>
 #include <QWidget>
 
+#include "controls.h"
+#include "form1.h"
+#include "form2.h"
+#include "form3.h"
 #include "toolkit.h"
+#include "windowset.h"
 
 #include <memory>
 
@@ -30,6 +35,31 @@ struct RecordingPlatform {
     toolkit::Platform platform() {
         return {[this](QWidget*, const QString& text) { messages << text; }, [this] { ++endRequests; }};
     }
+};
+
+// The windows of one test function, made by its init() and removed by its
+// cleanup(), on a platform that records what they ask of it.
+class WindowsFixture {
+protected:
+    void MakeWindows() {
+        recorder_ = std::make_unique<RecordingPlatform>();
+        windows_ = std::make_unique<WindowSet>(recorder_->platform());
+    }
+    // The windows go first: they hold the recorder's platform.
+    void RemoveWindows() {
+        windows_.reset();
+        recorder_.reset();
+    }
+    // Starts the windows and shows the one named "Form1", "Form2" or "Form3".
+    controls::FormWindow& Open(const QString& window) {
+        windows_->Start();
+        if (window == QLatin1String("Form2")) return windows_->ShowForm2();
+        if (window == QLatin1String("Form3")) return windows_->ShowForm3();
+        return *windows_->form1();
+    }
+
+    std::unique_ptr<RecordingPlatform> recorder_;
+    std::unique_ptr<WindowSet> windows_;
 };
 
 template <class Widget = QWidget>

@@ -25,7 +25,7 @@
 
 using namespace test_support;
 
-class WindowsTest : public QObject {
+class WindowsTest : public QObject, protected WindowsFixture {
     Q_OBJECT
 
 private slots:
@@ -69,21 +69,14 @@ private slots:
 private:
     Form2& OpenForm2();
     Form3& OpenForm3();
-
-    std::unique_ptr<RecordingPlatform> recorder_;
-    std::unique_ptr<WindowSet> windows_;
 };
 
 void WindowsTest::init() {
-    recorder_ = std::make_unique<RecordingPlatform>();
-    windows_ = std::make_unique<WindowSet>(recorder_->platform());
+    MakeWindows();
     windows_->Start();
 }
 
-void WindowsTest::cleanup() {
-    windows_.reset();
-    recorder_.reset();
-}
+void WindowsTest::cleanup() { RemoveWindows(); }
 
 Form2& WindowsTest::OpenForm2() {
     Control<QPushButton>(windows_->form1(), "Command1")->click();
