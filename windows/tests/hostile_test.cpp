@@ -73,6 +73,15 @@ void Paste(QLineEdit* entry, const QString& route, const QString& text) {
     }
 }
 
+// The rate field of the converter named form, after typing typed into it and pasting text by route.
+QLineEdit* TypeThenPaste(WindowSet& windows, const QString& form, const QString& typed, const QString& route,
+                         const QString& text) {
+    auto* rate = Control<QLineEdit>(OpenConverter(windows, form), "Text2");
+    QTest::keyClicks(rate, typed);
+    Paste(rate, route, text);
+    return rate;
+}
+
 // The middle button pastes the selection, which not every platform has.
 bool PasteRouteAvailable(const QString& route) {
     return route != QLatin1String("middle click") || QGuiApplication::clipboard()->supportsSelection();
@@ -200,10 +209,7 @@ void HostileTest::pastedCommaIsRefusedWithOneMessage() {
     QFETCH(QString, route);
     QFETCH(QString, pasted);
     if (!PasteRouteAvailable(route)) QSKIP("this platform has no selection to paste with the middle button");
-    QWidget* converter = OpenConverter(*windows_, form);
-    auto* rate = Control<QLineEdit>(converter, "Text2");
-    QTest::keyClicks(rate, QStringLiteral("7"));
-    Paste(rate, route, pasted);
+    QLineEdit* rate = TypeThenPaste(*windows_, form, QStringLiteral("7"), route, pasted);
     QCOMPARE(rate->text(), QStringLiteral("7"));
     QTRY_COMPARE(recorder_->messages, QStringList{toolkit::kUsePointMessage});
     QTest::qWait(20);
@@ -233,10 +239,7 @@ void HostileTest::pasteWithoutCommaGoesInUnchanged() {
     QFETCH(QString, route);
     QFETCH(QString, pasted);
     if (!PasteRouteAvailable(route)) QSKIP("this platform has no selection to paste with the middle button");
-    QWidget* converter = OpenConverter(*windows_, form);
-    auto* rate = Control<QLineEdit>(converter, "Text2");
-    QTest::keyClicks(rate, QStringLiteral("1"));
-    Paste(rate, route, pasted);
+    QLineEdit* rate = TypeThenPaste(*windows_, form, QStringLiteral("1"), route, pasted);
     QCOMPARE(rate->text(), QStringLiteral("1") + pasted);
     QTest::qWait(20);
     QVERIFY(recorder_->messages.isEmpty());
