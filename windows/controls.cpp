@@ -426,7 +426,7 @@ Picture ReadPreparedPicture(const QString& name, int ratio) {
     return picture;
 }
 
-// The picture as dense as ratio, or denser, each piece with its own device pixel ratio.
+// The picture as dense as ratio, or denser: the copy at twice the density on a screen scaled above 1.
 Picture PictureFile(const QString& name, qreal ratio) {
     if (ratio > 1) {
         Picture picture = ReadPreparedPicture(name, 2);
