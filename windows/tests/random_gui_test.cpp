@@ -136,13 +136,19 @@ private:
     }
 
     void Tick() {
-        if (finished_) return;
         // A timer does not fire again while its own handler runs: a fresh one
         // keeps the events coming inside the loop of a box this event opens.
         // Not of 0 ms: that is a posted event, which a box opened by another
         // posted event holds back.
         QTimer::singleShot(1, this, [this] { Tick(); });
         const QList<QMessageBox*> boxes = OpenMessageBoxes();
+        // Once the run is over, every box is answered so that its loop returns,
+        // including one opened later by a click still on its way, such as the
+        // delayed click of an assistive press.
+        if (finished_) {
+            for (QMessageBox* box : boxes) box->done(QMessageBox::Ok);
+            return;
+        }
         // The user acts again once the last event is handled, or when a box waits for an answer.
         if ((waiting_ || acting_ > 0) && boxes.isEmpty()) return;
         if (events_ >= maxEvents_ || clock_.elapsed() >= maxMs_) return Finish();
@@ -393,10 +399,9 @@ private:
         Finish();
     }
 
-    // Answers every open box, so each nested loop returns, then ends the run.
+    // Ends the run; the next tick answers the boxes still open.
     void Finish() {
         finished_ = true;
-        for (QMessageBox* box : OpenMessageBoxes()) QTimer::singleShot(0, box, [box] { box->done(QMessageBox::Ok); });
         loop_.quit();
     }
 
