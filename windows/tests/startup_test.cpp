@@ -1,6 +1,6 @@
-// The menu's start-up: its first painted frame is the finished menu, and on
-// a screen not scaled its picture is drawn straight from the copy prepared
-// at build time.
+// The menu's start-up: its first painted frame is the finished menu, on a
+// screen not scaled its picture is drawn straight from the copy prepared at
+// build time, and the pictures drawn later lie apart from it.
 #include "controls.h"
 #include "form1.h"
 #include "test_support.h"
@@ -11,6 +11,8 @@
 #include <QResource>
 #include <QTest>
 #include <QWindow>
+
+#include <link.h>
 
 using namespace test_support;
 
@@ -57,6 +59,29 @@ protected:
     }
 };
 
+// Where the loaded segment of the program holding the address starts; 0 if none does.
+quintptr SegmentHolding(const void* address) {
+    struct Search {
+        quintptr address;
+        quintptr segment = 0;
+    } search{reinterpret_cast<quintptr>(address)};
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) {
+            auto* wanted = static_cast<Search*>(data);
+            for (int i = 0; i < info->dlpi_phnum; ++i) {
+                const ElfW(Phdr)& header = info->dlpi_phdr[i];
+                const quintptr start = info->dlpi_addr + header.p_vaddr;
+                if (header.p_type == PT_LOAD && wanted->address >= start && wanted->address < start + header.p_memsz) {
+                    wanted->segment = start;
+                    return 1;
+                }
+            }
+            return 0;
+        },
+        &search);
+    return search.segment;
+}
+
 }  // namespace
 
 class StartupTest : public QObject {
@@ -66,6 +91,7 @@ private slots:
     void firstFrameIsTheFinishedMenu();
     void windowsAreMappedBeforeTheirControlsAreShown();
     void menuPictureIsDrawnFromItsPreparedCopy();
+    void picturesDrawnLaterLieApartFromTheFirst();
 };
 
 void StartupTest::firstFrameIsTheFinishedMenu() {
@@ -126,6 +152,22 @@ void StartupTest::menuPictureIsDrawnFromItsPreparedCopy() {
     const QSize whole = windows.form1()->surface()->pictureRect().size();
     const auto wholeBytes = qsizetype(whole.width() * ratio) * qsizetype(whole.height() * ratio) * 4;
     QVERIFY(drawnBytes > 0 && drawnBytes < wholeBytes * 2 / 3);
+}
+
+// The pages read at start-up hold no picture that is drawn only later.
+void StartupTest::picturesDrawnLaterLieApartFromTheFirst() {
+#ifndef __x86_64__
+    QSKIP("kept apart on x86-64 only");
+#endif
+    const quintptr first = SegmentHolding(QResource(QStringLiteral(":/assets/menu.argb32")).data());
+    QVERIFY(first != 0);
+    for (const char* name : {":/assets/icon-48.argb32", ":/assets/icon-48@2x.argb32"}) {
+        QVERIFY2(SegmentHolding(QResource(QString::fromLatin1(name)).data()) == first, name);
+    }
+    for (const char* name : {":/assets/converter.argb32", ":/assets/menu@2x.argb32", ":/assets/converter@2x.argb32"}) {
+        const quintptr later = SegmentHolding(QResource(QString::fromLatin1(name)).data());
+        QVERIFY2(later != 0 && later != first, name);
+    }
 }
 
 QTEST_MAIN(StartupTest)
