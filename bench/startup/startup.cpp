@@ -238,7 +238,8 @@ void PrintRatio(const std::string& what, const std::vector<Round>& rounds, std::
         return;
     }
     const double ratio = Median(mine) / Median(bare);
-    std::printf("  %-26s %5.2f   rounds %4.2f (%4.2f-%4.2f, %4.2f-%4.2f)", what.c_str(), ratio, Median(perRound),
+    // Three decimals: the margin to the target shows, even when it is small.
+    std::printf("  %-26s %5.3f   rounds %5.3f (%5.3f-%5.3f, %5.3f-%5.3f)", what.c_str(), ratio, Median(perRound),
                 Quantile(perRound, 0.25), Quantile(perRound, 0.75), Quantile(perRound, 0.1), Quantile(perRound, 0.9));
     if (target > 0) std::printf("   <= %.2f %s", target, Verdict(ratio <= target));
     std::printf("\n");
