@@ -128,14 +128,14 @@ std::optional<std::string> FinitePercent(double value, std::string_view decimalS
     return FormatPercent(value, decimalSeparator);
 }
 
-CalcOutcome Message(std::string_view text) { return {CalcOutcome::Kind::Message, std::string(text)}; }
+Outcome Message(std::string_view text) { return {Outcome::Kind::Message, std::string(text)}; }
 
-CalcOutcome Result(std::optional<std::string> percent, std::string_view middle, std::string_view tail) {
+Outcome Result(std::optional<std::string> percent, std::string_view middle, std::string_view tail) {
     if (!percent) return Message(kNotComputable);
     std::string text = std::move(*percent);
     text += middle;
     text += tail;
-    return {CalcOutcome::Kind::Result, std::move(text)};
+    return {Outcome::Kind::Result, std::move(text)};
 }
 
 }  // namespace
@@ -211,9 +211,9 @@ std::string FormatPercent(double value, std::string_view decimalSeparator) {
     return out;
 }
 
-CalcOutcome ConvertNominalEffective(std::string_view rateText, bool inputIsNominal,
-                                    std::optional<std::string_view> frequencyEntry, const NameTable& table,
-                                    std::string_view decimalSeparator) {
+Outcome ConvertNominalEffective(std::string_view rateText, bool inputIsNominal,
+                                std::optional<std::string_view> frequencyEntry, const NameTable& table,
+                                std::string_view decimalSeparator) {
     if (rateText.empty()) return Message(kAskForRate);
     if (!frequencyEntry) return Message(kAskForFrequency);
 
@@ -229,9 +229,9 @@ CalcOutcome ConvertNominalEffective(std::string_view rateText, bool inputIsNomin
     return Result(FinitePercent(converted / 100.0, decimalSeparator), middle, name);
 }
 
-CalcOutcome ConvertFrequency(std::string_view rateText, std::optional<std::string_view> currentFrequencyEntry,
-                             std::optional<std::string_view> newFrequencyEntry, const NameTable& table,
-                             std::string_view decimalSeparator) {
+Outcome ConvertFrequency(std::string_view rateText, std::optional<std::string_view> currentFrequencyEntry,
+                         std::optional<std::string_view> newFrequencyEntry, const NameTable& table,
+                         std::string_view decimalSeparator) {
     if (rateText.empty()) return Message(kAskForRate);
     if (!currentFrequencyEntry || !newFrequencyEntry) return Message(kAskForFrequency);
 

@@ -1,4 +1,4 @@
-// Rate calculations: plain data in, one CalcOutcome out.
+// Rate calculations: plain data in, one Outcome out.
 //
 // A converter window reads its controls (rate text, option state, selected
 // frequency entries, the NameTable held in its hidden labels) and the user's
@@ -27,12 +27,12 @@ using NameTable = std::array<NameRow, 6>;
 
 NameTable DefaultNameTable();
 
-struct CalcOutcome {
+struct Outcome {
     enum class Kind { Result, Message };
     Kind kind;
     std::string text;
 
-    bool operator==(const CalcOutcome&) const = default;
+    bool operator==(const Outcome&) const = default;
 };
 
 inline constexpr std::string_view kAskForRate = "inserisci il tasso";
@@ -53,12 +53,12 @@ std::string LookUpFrequencyName(double frequency, const NameTable& table);
 std::string FormatPercent(double value, std::string_view decimalSeparator);
 
 // No entry selected in a drop-down is std::nullopt.
-CalcOutcome ConvertNominalEffective(std::string_view rateText, bool inputIsNominal,
-                                    std::optional<std::string_view> frequencyEntry, const NameTable& table,
-                                    std::string_view decimalSeparator);
+Outcome ConvertNominalEffective(std::string_view rateText, bool inputIsNominal,
+                                std::optional<std::string_view> frequencyEntry, const NameTable& table,
+                                std::string_view decimalSeparator);
 
-CalcOutcome ConvertFrequency(std::string_view rateText, std::optional<std::string_view> currentFrequencyEntry,
-                             std::optional<std::string_view> newFrequencyEntry, const NameTable& table,
-                             std::string_view decimalSeparator);
+Outcome ConvertFrequency(std::string_view rateText, std::optional<std::string_view> currentFrequencyEntry,
+                         std::optional<std::string_view> newFrequencyEntry, const NameTable& table,
+                         std::string_view decimalSeparator);
 
 }  // namespace calc

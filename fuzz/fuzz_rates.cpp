@@ -210,8 +210,8 @@ void CheckFormatPercent(double value, std::string_view separator) {
 // ---- Conversions
 
 // The result is the percent text followed by exactly tail, near percent.
-void CheckResultText(const calc::CalcOutcome& outcome, const std::string& tail, double percent,
-                     std::string_view separator, std::string_view rateText) {
+void CheckResultText(const calc::Outcome& outcome, const std::string& tail, double percent, std::string_view separator,
+                     std::string_view rateText) {
     const std::string& text = outcome.text;
     Require(text.size() > tail.size() && text.ends_with(tail), "the result ends with its words and name", rateText,
             text);
@@ -221,13 +221,13 @@ void CheckResultText(const calc::CalcOutcome& outcome, const std::string& tail, 
             text);
 }
 
-bool IsMessage(const calc::CalcOutcome& outcome, std::string_view message) {
-    return outcome.kind == calc::CalcOutcome::Kind::Message && outcome.text == message;
+bool IsMessage(const calc::Outcome& outcome, std::string_view message) {
+    return outcome.kind == calc::Outcome::Kind::Message && outcome.text == message;
 }
 
 // Empty rate first, then a missing entry: true when the outcome was one of
 // those messages. With all input given, only "not computable" may remain.
-bool CheckedMissingInput(const calc::CalcOutcome& outcome, std::string_view rateText, bool entriesChosen) {
+bool CheckedMissingInput(const calc::Outcome& outcome, std::string_view rateText, bool entriesChosen) {
     if (rateText.empty()) {
         Require(IsMessage(outcome, calc::kAskForRate), "an empty rate asks for the rate", rateText, outcome.text);
         return true;
@@ -236,18 +236,18 @@ bool CheckedMissingInput(const calc::CalcOutcome& outcome, std::string_view rate
         Require(IsMessage(outcome, calc::kAskForFrequency), "a missing entry asks for it", rateText, outcome.text);
         return true;
     }
-    Require(outcome.kind == calc::CalcOutcome::Kind::Result || outcome.text == calc::kNotComputable,
+    Require(outcome.kind == calc::Outcome::Kind::Result || outcome.text == calc::kNotComputable,
             "the message is a known one", rateText, outcome.text);
     return false;
 }
 
 void CheckNominalEffective(std::string_view rateText, double rate, const Choices& choices) {
-    const calc::CalcOutcome outcome = calc::ConvertNominalEffective(
+    const calc::Outcome outcome = calc::ConvertNominalEffective(
         rateText, choices.inputIsNominal, Entry(choices.currentEntry), Table(), choices.separator);
     if (CheckedMissingInput(outcome, rateText, choices.currentEntry.has_value())) return;
     const double frequency = kFrequencies[*choices.currentEntry];
     const double percent = choices.inputIsNominal ? rate / frequency : rate * frequency;
-    if (outcome.kind == calc::CalcOutcome::Kind::Message) {
+    if (outcome.kind == calc::Outcome::Kind::Message) {
         // Only a rate at the edge of a double cannot be shown.
         Require(!(std::fabs(percent) < DBL_MAX / 2), "a finite rate is computable", rateText, outcome.text);
         return;
@@ -258,13 +258,13 @@ void CheckNominalEffective(std::string_view rateText, double rate, const Choices
 }
 
 void CheckFrequencyChange(std::string_view rateText, double rate, const Choices& choices) {
-    const calc::CalcOutcome outcome = calc::ConvertFrequency(rateText, Entry(choices.currentEntry),
-                                                             Entry(choices.newEntry), Table(), choices.separator);
+    const calc::Outcome outcome = calc::ConvertFrequency(rateText, Entry(choices.currentEntry), Entry(choices.newEntry),
+                                                         Table(), choices.separator);
     if (CheckedMissingInput(outcome, rateText, choices.currentEntry && choices.newEntry)) return;
     // Compounded over the year, then the root for the new frequency.
     const double yearly = std::pow(rate / 100.0 + 1.0, kFrequencies[*choices.currentEntry]);
     const double percent = (std::pow(yearly, 1.0 / kFrequencies[*choices.newEntry]) - 1.0) * 100.0;
-    if (outcome.kind == calc::CalcOutcome::Kind::Message) {
+    if (outcome.kind == calc::Outcome::Kind::Message) {
         Require(!std::isfinite(percent), "a finite rate is computable", rateText, outcome.text);
         return;
     }

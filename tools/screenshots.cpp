@@ -49,16 +49,16 @@ bool SaveSet(const QDir& into, const QString& suffix) {
     bool saved = Save(windows.ShowForm1(), into, QStringLiteral("form1%1.png").arg(suffix));
 
     Form2& form2 = windows.ShowForm2();
-    form2.findChild<QLineEdit*>(QStringLiteral("Text2"))->setText(QStringLiteral("12"));
-    form2.findChild<QComboBox*>(QStringLiteral("Combo1"))->setCurrentIndex(0);
-    form2.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    form2.controls().get<QLineEdit>(form2::kRate)->setText(QStringLiteral("12"));
+    form2.controls().get<QComboBox>(form2::kFrequency)->setCurrentIndex(0);
+    form2.controls().get<QPushButton>(form2::kCalculate)->click();
     saved = Save(form2, into, QStringLiteral("form2%1.png").arg(suffix)) && saved;
 
     Form3& form3 = windows.ShowForm3();
-    form3.findChild<QLineEdit*>(QStringLiteral("Text2"))->setText(QStringLiteral("1"));
-    form3.findChild<QComboBox*>(QStringLiteral("Combo1"))->setCurrentIndex(0);
-    form3.findChild<QComboBox*>(QStringLiteral("Combo2"))->setCurrentIndex(5);
-    form3.findChild<QPushButton*>(QStringLiteral("Command3"))->click();
+    form3.controls().get<QLineEdit>(form3::kRate)->setText(QStringLiteral("1"));
+    form3.controls().get<QComboBox>(form3::kCurrentFrequency)->setCurrentIndex(0);
+    form3.controls().get<QComboBox>(form3::kNewFrequency)->setCurrentIndex(5);
+    form3.controls().get<QPushButton>(form3::kCalculate)->click();
     return Save(form3, into, QStringLiteral("form3%1.png").arg(suffix)) && saved;
 }
 

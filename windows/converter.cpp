@@ -1,17 +1,20 @@
 #include "converter.h"
 
-#include "windowset.h"
+#include "captions.h"
+#include "navigation.h"
+#include "rate_entry.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QPushButton>
 
 namespace converter {
 namespace {
 
-using controls::ControlSpec;
-using controls::Kind;
+using form_layout::ControlSpec;
+using form_layout::Kind;
 
 constexpr std::array<std::string_view, 6> kLegendLines = {"12 = mensile",       "6 = bimestrale", "4 = trimestrale",
                                                           "3 = quadrimestrale", "2 = semestrale", "1 = annuale"};
@@ -31,46 +34,72 @@ std::string Utf8(const QString& text) { return text.toStdString(); }
 
 }  // namespace
 
-void ConnectCommonControls(QWidget* window, const controls::Controls& controls, WindowSet& windows,
-                           std::string_view backButton) {
-    toolkit::OnClick(controls.get<QPushButton>(backButton), window, [&windows] { windows.ShowForm1(); });
-    toolkit::OnClick(controls.get<QPushButton>("Command2"), window, [&windows] { windows.platform().endProgram(); });
-    toolkit::GuardRateEntry(controls.get<QLineEdit>("Text2"), windows.platform());
-    controls.lowestTab()->setFocus();
+FormDesign ConverterDesign(const QString& objectName, std::span<const form_layout::ControlSpec> controls) {
+    return {.objectName = objectName,
+            .title = QStringLiteral("convertitore"),
+            .pictureName = QStringLiteral(":/assets/converter"),
+            .clientTwips = QSize(4680, 3090),
+            .controls = controls,
+            .endButton = kEnd};
+}
+
+ConverterWindow::ConverterWindow(const FormDesign& design, Navigation& navigation, std::string_view calculateButton,
+                                 std::string_view backButton)
+    : FormWindow(design, navigation.platform().endProgram), navigation_(navigation) {
+    toolkit::OnClick(controls().get<QAbstractButton>(calculateButton), this, [this] { ShowOutcome(Calculate()); });
+    toolkit::OnClick(controls().get<QAbstractButton>(kClear), this, [this] { Clear(); });
+    toolkit::OnClick(controls().get<QAbstractButton>(backButton), this, [this] { navigation_.ShowMenu(); });
+    rate_entry::Guard(controls().get<QLineEdit>(kRate), navigation_.platform());
+}
+
+// A result becomes the result label's line; a message goes to the message box.
+void ConverterWindow::ShowOutcome(const calc::Outcome& outcome) {
+    auto* result = controls().get<captions::ResultLabel>(kResult);
+    const QString text = QString::fromStdString(outcome.text);
+    if (outcome.kind == calc::Outcome::Kind::Result) {
+        result->setLine(text);
+    } else {
+        navigation_.platform().showMessage(this, text);
+    }
+}
+
+void ConverterWindow::Clear() {
+    controls().get<QLineEdit>(kRate)->clear();
+    for (QComboBox* dropDown : surface()->findChildren<QComboBox*>()) dropDown->setCurrentIndex(-1);
+    controls().get<QLabel>(kResult)->clear();
 }
 
 // Layout rows, one a control.
 // clang-format off
 void AppendResult(std::vector<ControlSpec>& specs) {
     specs.push_back({.name = "Label5", .kind = Kind::Label, .caption = "risultato", .left = 480, .top = 4560,
-                     .width = 2295, .height = 255, .fill = controls::Fill::InactiveTitleText});
-    specs.push_back({.name = "Label1", .kind = Kind::Label, .left = 480, .top = 4920, .width = 2295, .height = 615,
-                     .bordered = true});
+                     .width = 2295, .height = 255, .fill = colours::Fill::WindowBackground});
+    specs.push_back({.name = kResult, .kind = Kind::ResultLabel, .left = 480, .top = 4920, .width = 2295,
+                     .height = 615});
 }
 
-void AppendLegend(std::vector<ControlSpec>& specs, std::string_view frameName,
+void AppendLegend(std::vector<ControlSpec>& specs, std::string_view groupName,
                   const std::array<std::string_view, 6>& lineNames) {
     for (std::size_t row = 0; row < lineNames.size(); ++row) {
         specs.push_back({.name = lineNames[row], .kind = Kind::Label, .caption = kLegendLines[row],
-                         .left = 120, .top = RowTop(row), .width = 1935, .height = 255, .frame = frameName});
+                         .left = 120, .top = RowTop(row), .width = 1935, .height = 255, .group = groupName});
     }
 }
 
-void AppendNameTableFrame(std::vector<ControlSpec>& specs, int left, int top) {
-    specs.push_back({.name = "Frame3", .kind = Kind::Frame, .caption = "Frame3", .left = left, .top = top,
-                     .width = 2295, .height = 2655, .fill = controls::Fill::Peach, .hidden = true});
+void AppendNameTable(std::vector<ControlSpec>& specs, int left, int top) {
+    specs.push_back({.name = "Frame3", .kind = Kind::GroupBox, .caption = "Frame3", .left = left, .top = top,
+                     .width = 2295, .height = 2655, .fill = colours::Fill::Peach, .hidden = true});
     const calc::NameTable& rows = DefaultRows();
     for (std::size_t row = 0; row < rows.size(); ++row) {
         specs.push_back({.name = kNumberLabels[row], .kind = Kind::Label, .caption = rows[row].number,
-                         .left = 240, .top = RowTop(row), .width = 375, .height = 255, .frame = "Frame3"});
+                         .left = 240, .top = RowTop(row), .width = 375, .height = 255, .group = "Frame3"});
         specs.push_back({.name = kNameLabels[row], .kind = Kind::Label, .caption = rows[row].name,
-                         .left = 840, .top = RowTop(row), .width = 1215, .height = 255, .frame = "Frame3"});
+                         .left = 840, .top = RowTop(row), .width = 1215, .height = 255, .group = "Frame3"});
     }
 }
-
 // clang-format on
 
-calc::NameTable ReadNameTable(const controls::Controls& controls) {
+calc::NameTable ReadNameTable(const form_layout::Controls& controls) {
     calc::NameTable table;
     for (std::size_t row = 0; row < table.size(); ++row) {
         table[row] = {Utf8(controls.get<QLabel>(kNumberLabels[row])->text()),
@@ -79,6 +108,8 @@ calc::NameTable ReadNameTable(const controls::Controls& controls) {
     return table;
 }
 
+std::string RateText(const form_layout::Controls& controls) { return Utf8(controls.get<QLineEdit>(kRate)->text()); }
+
 std::optional<std::string> SelectedEntry(const QComboBox* dropDown) {
     const int index = dropDown->currentIndex();
     if (index < 0) return std::nullopt;
@@ -86,15 +117,5 @@ std::optional<std::string> SelectedEntry(const QComboBox* dropDown) {
 }
 
 std::string DecimalSeparator() { return Utf8(QLocale::system().decimalPoint()); }
-
-void ShowOutcome(const calc::CalcOutcome& outcome, controls::ResultLabel* resultLabel,
-                 const toolkit::Platform& platform) {
-    const QString text = QString::fromStdString(outcome.text);
-    if (outcome.kind == calc::CalcOutcome::Kind::Result) {
-        resultLabel->setLine(text);
-    } else {
-        platform.showMessage(resultLabel->window(), text);
-    }
-}
 
 }  // namespace converter

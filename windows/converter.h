@@ -1,13 +1,11 @@
-// What the two converter windows share: the frequency legend, the hidden
-// frame whose labels hold the window's NameTable, and the way a calculation's
-// outcome reaches the user.
+// What the two converter windows share: the result, the frequency legend,
+// the hidden group box whose labels hold the window's NameTable, their common
+// controls, and the way a calculation's outcome reaches the user.
 #pragma once
 
-#include "controls.h"
+#include "form_layout.h"
+#include "form_window.h"
 #include "rates.h"
-#include "toolkit.h"
-
-#include <QLabel>
 
 #include <array>
 #include <optional>
@@ -15,40 +13,62 @@
 #include <string_view>
 #include <vector>
 
+class Navigation;
 class QComboBox;
-class WindowSet;
 
 namespace converter {
+
+// The controls that play the same part in both converters.
+inline constexpr std::string_view kRate = "Text2";
+inline constexpr std::string_view kResult = "Label1";
+inline constexpr std::string_view kEnd = "Command2";
 
 inline constexpr std::string_view kDecimalPointNote =
     "N.B. i numeri decimali vanno inseriti con il punto e non con la virgola.";
 
-// What every converter does alike: its back button shows the menu, "end"
-// (Command2) ends the program, Text2 refuses the comma, and the window opens
-// on its lowest tab position.
-void ConnectCommonControls(QWidget* window, const controls::Controls& controls, WindowSet& windows,
-                           std::string_view backButton);
+inline constexpr std::string_view kClear = "Command4";
 
-// "risultato" and, under it, the bordered result label Label1.
-void AppendResult(std::vector<controls::ControlSpec>& specs);
+// A converter's design: both have the same title, picture and size.
+FormDesign ConverterDesign(const QString& objectName, std::span<const form_layout::ControlSpec> controls);
 
-// The legend's six lines inside frameName, named by the window's own label array.
-void AppendLegend(std::vector<controls::ControlSpec>& specs, std::string_view frameName,
+// A converter window: "calcola" shows the outcome of its calculation,
+// "pulisci" empties the rate, the drop-downs and the result, the back button
+// shows the menu, and the rate field refuses the comma.
+class ConverterWindow : public FormWindow {
+public:
+    ConverterWindow(const FormDesign& design, Navigation& navigation, std::string_view calculateButton,
+                    std::string_view backButton);
+
+protected:
+    // The window's calculation on what its controls hold now.
+    virtual calc::Outcome Calculate() const = 0;
+
+private:
+    void ShowOutcome(const calc::Outcome& outcome);
+    void Clear();
+
+    Navigation& navigation_;
+};
+
+// "risultato" and, under it, the bordered result label.
+void AppendResult(std::vector<form_layout::ControlSpec>& specs);
+
+// The legend's six lines inside groupName, named by the window's own label array.
+void AppendLegend(std::vector<form_layout::ControlSpec>& specs, std::string_view groupName,
                   const std::array<std::string_view, 6>& lineNames);
 
 // Frame3 at (left, top) twips, never shown, with Label6(i) and Label7(i).
-void AppendNameTableFrame(std::vector<controls::ControlSpec>& specs, int left, int top);
+void AppendNameTable(std::vector<form_layout::ControlSpec>& specs, int left, int top);
 
 // Row i is read from the captions of Label6(i) and Label7(i).
-calc::NameTable ReadNameTable(const controls::Controls& controls);
+calc::NameTable ReadNameTable(const form_layout::Controls& controls);
+
+// The rate field's text.
+std::string RateText(const form_layout::Controls& controls);
 
 // The selected entry's text, or none when no entry is selected.
 std::optional<std::string> SelectedEntry(const QComboBox* dropDown);
 
 std::string DecimalSeparator();
-
-// A result becomes resultLabel's caption; a message goes to the message box.
-void ShowOutcome(const calc::CalcOutcome& outcome, controls::ResultLabel* resultLabel,
-                 const toolkit::Platform& platform);
 
 }  // namespace converter

@@ -1,17 +1,18 @@
 #include "form1.h"
 
 #include "authors.h"
-#include "windowset.h"
+#include "navigation.h"
 
 #include <QPushButton>
 
 #include <string>
+#include <vector>
 
 namespace {
 
-using controls::ControlSpec;
-using controls::Fill;
-using controls::Kind;
+using colours::Fill;
+using form_layout::ControlSpec;
+using form_layout::Kind;
 
 std::string Credits() { return std::string("lavoro svolto da: ") + kAuthors; }
 
@@ -19,34 +20,32 @@ std::vector<ControlSpec> Layout(std::string_view credits) {
     // One row a control, as the layout is read.
     // clang-format off
     return {
-        {.name = "Command1", .kind = Kind::PushButton,
+        {.name = form1::kToNominalEffective, .kind = Kind::PushButton,
          .caption = "trasforma tassi da nominali a effettivi e viceversa",
          .left = 6240, .top = 840, .width = 2535, .height = 1215, .tab = 0},
-        {.name = "Command2", .kind = Kind::PushButton, .caption = "end",
+        {.name = form1::kEnd, .kind = Kind::PushButton, .caption = "end",
          .left = 9960, .top = 8640, .width = 1215, .height = 735, .tab = 1},
-        {.name = "Command3", .kind = Kind::PushButton,
+        {.name = form1::kToFrequencyChange, .kind = Kind::PushButton,
          .caption = "trasforma tassi effettivi da una frequenza all'altra",
          .left = 6240, .top = 3720, .width = 2535, .height = 1215, .tab = 2},
-        {.name = "Label1", .kind = Kind::Label, .caption = credits,
-         .left = 360, .top = 10200, .width = 8055, .height = 375, .fill = Fill::InactiveTitleText},
+        {.name = form1::kCredits, .kind = Kind::Label, .caption = credits,
+         .left = 360, .top = 10200, .width = 8055, .height = 375, .fill = Fill::WindowBackground},
     };
     // clang-format on
 }
 
 }  // namespace
 
-Form1::Form1(WindowSet& windows)
-    : FormWindow(QStringLiteral("Form1"), QStringLiteral("menù"), QStringLiteral(":/assets/menu"), QSize(10410, 7590),
-                 windows.platform().endProgram),
-      windows_(windows) {
-    // The window manager maps and maximises the menu while its controls are
-    // built; the first frame is painted from the event loop, with all of them in place.
-    setWindowState(windowState() | Qt::WindowMaximized);
-    show();
-    controls_ = controls::BuildControls(surface(), Layout(Credits()));
-    LayoutChanged();
-    toolkit::OnClick(controls_.get<QPushButton>("Command1"), this, [this] { windows_.ShowForm2(); });
-    toolkit::OnClick(controls_.get<QPushButton>("Command3"), this, [this] { windows_.ShowForm3(); });
-    toolkit::OnClick(controls_.get<QPushButton>("Command2"), this, [this] { windows_.platform().endProgram(); });
-    controls_.lowestTab()->setFocus();
+Form1::Form1(Navigation& navigation)
+    : FormWindow({.objectName = QStringLiteral("Form1"),
+                  .title = QStringLiteral("menù"),
+                  .pictureName = QStringLiteral(":/assets/menu"),
+                  .clientTwips = QSize(10410, 7590),
+                  .controls = Layout(Credits()),
+                  .endButton = form1::kEnd},
+                 navigation.platform().endProgram) {
+    toolkit::OnClick(controls().get<QPushButton>(form1::kToNominalEffective), this,
+                     [&navigation] { navigation.ShowNominalEffective(); });
+    toolkit::OnClick(controls().get<QPushButton>(form1::kToFrequencyChange), this,
+                     [&navigation] { navigation.ShowFrequencyChange(); });
 }

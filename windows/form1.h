@@ -1,15 +1,20 @@
 // The menu: leads to the two converters and ends the program.
 #pragma once
 
-#include "controls.h"
+#include "form_window.h"
 
-class WindowSet;
+#include <string_view>
 
-class Form1 : public controls::FormWindow {
+class Navigation;
+
+namespace form1 {
+inline constexpr std::string_view kToNominalEffective = "Command1";
+inline constexpr std::string_view kEnd = "Command2";
+inline constexpr std::string_view kToFrequencyChange = "Command3";
+inline constexpr std::string_view kCredits = "Label1";
+}  // namespace form1
+
+class Form1 : public FormWindow {
 public:
-    explicit Form1(WindowSet& windows);
-
-private:
-    WindowSet& windows_;
-    controls::Controls controls_;
+    explicit Form1(Navigation& navigation);
 };

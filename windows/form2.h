@@ -1,18 +1,28 @@
 // The nominal/effective converter.
 #pragma once
 
-#include "controls.h"
+#include "converter.h"
 
-class WindowSet;
+#include <string_view>
 
-class Form2 : public controls::FormWindow {
+class Navigation;
+
+namespace form2 {
+inline constexpr std::string_view kNominal = "Option1";
+inline constexpr std::string_view kEffective = "Option2";
+inline constexpr std::string_view kRate = converter::kRate;
+inline constexpr std::string_view kFrequency = "Combo1";
+inline constexpr std::string_view kCalculate = "Command1";
+inline constexpr std::string_view kClear = converter::kClear;
+inline constexpr std::string_view kBack = "Command3";
+inline constexpr std::string_view kEnd = converter::kEnd;
+inline constexpr std::string_view kResult = converter::kResult;
+}  // namespace form2
+
+class Form2 : public converter::ConverterWindow {
 public:
-    explicit Form2(WindowSet& windows);
+    explicit Form2(Navigation& navigation);
 
 private:
-    void Calculate();
-    void Clear();
-
-    WindowSet& windows_;
-    controls::Controls controls_;
+    calc::Outcome Calculate() const override;
 };

@@ -1,18 +1,27 @@
 // The converter between compounding frequencies.
 #pragma once
 
-#include "controls.h"
+#include "converter.h"
 
-class WindowSet;
+#include <string_view>
 
-class Form3 : public controls::FormWindow {
+class Navigation;
+
+namespace form3 {
+inline constexpr std::string_view kRate = converter::kRate;
+inline constexpr std::string_view kCurrentFrequency = "Combo1";
+inline constexpr std::string_view kNewFrequency = "Combo2";
+inline constexpr std::string_view kCalculate = "Command3";
+inline constexpr std::string_view kClear = converter::kClear;
+inline constexpr std::string_view kBack = "Command1";
+inline constexpr std::string_view kEnd = converter::kEnd;
+inline constexpr std::string_view kResult = converter::kResult;
+}  // namespace form3
+
+class Form3 : public converter::ConverterWindow {
 public:
-    explicit Form3(WindowSet& windows);
+    explicit Form3(Navigation& navigation);
 
 private:
-    void Calculate();
-    void Clear();
-
-    WindowSet& windows_;
-    controls::Controls controls_;
+    calc::Outcome Calculate() const override;
 };

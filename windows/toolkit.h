@@ -1,19 +1,15 @@
-// The thin layer over Qt that the windows rely on: twips to pixels, the
-// stand-ins for the system colours and readable text on them, the message
-// box, ending the program, handlers that wait for the box, and the guard of
-// the rate entry fields.
+// The thin layer over Qt that every window relies on: twips to pixels, what
+// the windows ask of the platform, the message box, ending the program, and
+// handlers that wait for the box.
 #pragma once
 
-#include <QColor>
-#include <QObject>
 #include <QRect>
 #include <QString>
 
 #include <functional>
 
 class QAbstractButton;
-class QLineEdit;
-class QPalette;
+class QObject;
 class QWidget;
 
 namespace toolkit {
@@ -24,22 +20,6 @@ constexpr int Pixels(int twips) { return twips / kTwipsPerPixel; }
 constexpr QRect PixelRect(int left, int top, int width, int height) {
     return {Pixels(left), Pixels(top), Pixels(width), Pixels(height)};
 }
-
-// Qt has no indexed system colours; these stand in for the two the design uses.
-QColor InactiveTitleTextColour(const QPalette& palette);  // system colour 19
-QColor TooltipBackgroundColour(const QPalette& palette);  // system colour 24
-
-// The WCAG 2.x contrast ratio of two opaque colours: 1 for equal colours, 21
-// for black on white.
-double ContrastRatio(const QColor& first, const QColor& second);
-
-// The least contrast at which normal-size text reads (WCAG 2.x, level AA).
-inline constexpr double kReadableContrast = 4.5;
-
-// The colour to draw text in on fill: paired, the colour the palette meant for
-// that fill, when it reads on it; otherwise black or white, whichever reads
-// better, as some colour schemes pair colours that cannot be read together.
-QColor ReadableTextColour(const QColor& fill, const QColor& paired);
 
 inline const QString kApplicationTitle = QStringLiteral("Brivatto");
 
@@ -56,28 +36,6 @@ Platform DesktopPlatform();
 
 void ShowMessageBox(QWidget* parent, const QString& text);
 [[noreturn]] void EndProgramNow();
-
-inline const QString kUsePointMessage =
-    QStringLiteral("i numeri decimali vanno inseriti con il punto e non con la virgola");
-
-// Refuses the comma typed into a rate field, with a message; every other
-// character goes through.
-class RateKeyFilter : public QObject {
-public:
-    RateKeyFilter(const Platform& platform, QObject* parent);
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    const Platform& platform_;
-};
-
-// Keeps the comma out of a rate field. A typed comma is filtered out before it
-// reaches the field; anything else that would bring one in (a paste by any
-// road, a drop, an input method) is refused whole and the field keeps its
-// text. Either way the user is told to use the point, once.
-void GuardRateEntry(QLineEdit* entry, const Platform& platform);
 
 // True while one of the program's message boxes waits for its OK.
 bool MessageBoxOpen();

@@ -65,11 +65,9 @@ Form3& WindowSet::ShowForm3() { return Show(form3_); }
 
 template <class Form>
 Form& WindowSet::Show(std::unique_ptr<Form>& slot) {
-    if (!slot) {
-        slot = std::make_unique<Form>(*this);
-        slot->setWindowState(slot->windowState() | Qt::WindowMaximized);
-    }
-    const bool alreadyShown = slot->isVisible();
+    const bool alreadyShown = slot && slot->isVisible();
+    // A window loads maximised, and shows itself.
+    if (!slot) slot = std::make_unique<Form>(*this);
     slot->show();
     slot->activateWindow();
     HideOthersOnceOnScreen(slot.get(), alreadyShown);

@@ -3,6 +3,7 @@
 // time.
 #pragma once
 
+#include "navigation.h"
 #include "toolkit.h"
 
 #include <memory>
@@ -16,7 +17,7 @@ namespace windowset {
 class ExposureWait;
 }
 
-class WindowSet {
+class WindowSet final : public Navigation {
 public:
     explicit WindowSet(toolkit::Platform platform);
     ~WindowSet();
@@ -32,13 +33,16 @@ public:
     Form1& ShowForm1();
     Form2& ShowForm2();
     Form3& ShowForm3();
+    void ShowMenu() override { ShowForm1(); }
+    void ShowNominalEffective() override { ShowForm2(); }
+    void ShowFrequencyChange() override { ShowForm3(); }
 
     // nullptr until the window has been shown once.
     Form1* form1() const { return form1_.get(); }
     Form2* form2() const { return form2_.get(); }
     Form3* form3() const { return form3_.get(); }
 
-    const toolkit::Platform& platform() const { return platform_; }
+    const toolkit::Platform& platform() const override { return platform_; }
 
 private:
     template <class Form>

@@ -97,13 +97,6 @@ void Key(QWidget* target, int key, const QString& text) {
     QApplication::sendEvent(target, &release);
 }
 
-template <class Widget>
-Widget* Find(QWidget* window, const char* name) {
-    auto* found = window->findChild<Widget*>(QString::fromLatin1(name));
-    if (!found) std::_Exit(3);
-    return found;
-}
-
 [[noreturn]] void ExitNow(int status) {
     std::fflush(stdout);
     std::_Exit(status);
@@ -112,14 +105,14 @@ Widget* Find(QWidget* window, const char* name) {
 [[noreturn]] void RunChild(std::string_view role, std::string_view form) {
     WindowSet windows(toolkit::Platform{[](QWidget*, const QString&) {}, [] {}});
     windows.Start();
-    QWidget* converter = nullptr;
+    FormWindow* converter = nullptr;
     if (form == "Form2") {
         converter = &windows.ShowForm2();
     } else {
         converter = &windows.ShowForm3();
     }
     RunEventLoopFor(100);  // painted and settled
-    auto* rate = Find<QLineEdit>(converter, "Text2");
+    auto* rate = converter->controls().get<QLineEdit>(converter::kRate);
     QApplication::setActiveWindow(converter);
     rate->setFocus();
     if (role == "idle") {
@@ -132,7 +125,8 @@ Widget* Find(QWidget* window, const char* name) {
     for (QComboBox* dropDown : converter->findChildren<QComboBox*>()) dropDown->setCurrentIndex(0);
     QGuiApplication::clipboard()->setText(QStringLiteral("1") + QString(kPasteChars - 1, QLatin1Char('2')));
     const double paste = Timed([rate] { rate->paste(); });
-    auto* calculate = Find<QAbstractButton>(converter, form == "Form2" ? "Command1" : "Command3");
+    auto* calculate =
+        converter->controls().get<QAbstractButton>(form == "Form2" ? form2::kCalculate : form3::kCalculate);
     const double calcola = Timed([calculate] { calculate->click(); });
     const double digit = Timed([rate] { Key(rate, Qt::Key_5, QStringLiteral("5")); });
     const double backspace = Timed([rate] { Key(rate, Qt::Key_Backspace, QString()); });

@@ -112,8 +112,8 @@ private:
     Clock::time_point paintedAt_;
 };
 
-QAbstractButton* Button(QWidget* window, const char* name) {
-    return window ? window->findChild<QAbstractButton*>(QString::fromLatin1(name)) : nullptr;
+QAbstractButton* Button(const FormWindow* window, std::string_view name) {
+    return window ? window->controls().get<QAbstractButton>(name) : nullptr;
 }
 
 // From the click to the window's painted, in ms; -1 if it never painted.
@@ -137,9 +137,9 @@ double ClickToPainted(QAbstractButton* button, const QString& windowName) {
 
     const QString menu = QStringLiteral("Form1");
     const QString converter = QStringLiteral("Form2");
-    const double firstOpen = ClickToPainted(Button(windows.form1(), "Command1"), converter);
-    const double back = ClickToPainted(Button(windows.form2(), "Command3"), menu);
-    const double reopen = ClickToPainted(Button(windows.form1(), "Command1"), converter);
+    const double firstOpen = ClickToPainted(Button(windows.form1(), form1::kToNominalEffective), converter);
+    const double back = ClickToPainted(Button(windows.form2(), form2::kBack), menu);
+    const double reopen = ClickToPainted(Button(windows.form1(), form1::kToNominalEffective), converter);
     dprintf(kReportDescriptor, "%.3f %.3f %.3f\n", firstOpen, back, reopen);
     std::_Exit(0);
 }

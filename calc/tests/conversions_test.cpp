@@ -8,25 +8,25 @@
 
 namespace calc {
 // Readable failure output.
-void PrintTo(const CalcOutcome& outcome, std::ostream* os) {
-    *os << (outcome.kind == CalcOutcome::Kind::Result ? "result \"" : "message \"") << outcome.text << '"';
+void PrintTo(const Outcome& outcome, std::ostream* os) {
+    *os << (outcome.kind == Outcome::Kind::Result ? "result \"" : "message \"") << outcome.text << '"';
 }
 }  // namespace calc
 
 namespace {
 
-using calc::CalcOutcome;
-using Kind = CalcOutcome::Kind;
+using calc::Outcome;
+using Kind = Outcome::Kind;
 
-CalcOutcome ResultText(std::string text) { return {Kind::Result, std::move(text)}; }
-CalcOutcome MessageText(std::string_view text) { return {Kind::Message, std::string(text)}; }
+Outcome ResultText(std::string text) { return {Kind::Result, std::move(text)}; }
+Outcome MessageText(std::string_view text) { return {Kind::Message, std::string(text)}; }
 
 struct NominalEffectiveCase {
     const char* name;
     const char* rate;
     bool nominal;
     std::optional<std::string_view> entry;
-    CalcOutcome expected;
+    Outcome expected;
 };
 
 // Test listings name the row, not its bytes.
@@ -66,7 +66,7 @@ struct FrequencyCase {
     const char* rate;
     std::optional<std::string_view> current;
     std::optional<std::string_view> next;
-    CalcOutcome expected;
+    Outcome expected;
 };
 
 // Test listings name the row, not its bytes.

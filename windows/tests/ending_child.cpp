@@ -28,7 +28,7 @@ protected:
     }
 };
 
-QWidget* Open(WindowSet& windows, const char* name) {
+FormWindow* Open(WindowSet& windows, const char* name) {
     if (std::strcmp(name, "Form2") == 0) return &windows.ShowForm2();
     if (std::strcmp(name, "Form3") == 0) return &windows.ShowForm3();
     return &windows.ShowForm1();
@@ -44,12 +44,12 @@ int main(int argc, char* argv[]) {
     CloseEventReporter reporter;
     application.installEventFilter(&reporter);
     QTimer::singleShot(0, [&] {
-        QWidget* window = Open(windows, argv[1]);
+        FormWindow* window = Open(windows, argv[1]);
         if (window != windows.form1()) windows.form1()->hide();
         if (std::strcmp(argv[2], "close") == 0) {
             window->close();
         } else {
-            window->findChild<QPushButton*>(QStringLiteral("Command2"))->click();
+            window->controls().get<QPushButton>(form1::kEnd)->click();
         }
         QApplication::exit(3);
     });

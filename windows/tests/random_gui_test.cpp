@@ -50,14 +50,6 @@ QRegularExpression ResultPattern() {
                               name + QStringLiteral("|  effettivo  ") + name + QStringLiteral(")$"));
 }
 
-QList<QMessageBox*> OpenMessageBoxes() {
-    QList<QMessageBox*> boxes;
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) boxes << box;
-    }
-    return boxes;
-}
-
 int EnvironmentNumber(const char* name, int otherwise) {
     bool ok = false;
     const int value = qEnvironmentVariableIntValue(name, &ok);
@@ -175,8 +167,8 @@ private:
     }
 
     template <class Widget>
-    Widget* Find(QWidget* window, const char* name) const {
-        return window ? window->findChild<Widget*>(QString::fromLatin1(name)) : nullptr;
+    Widget* Find(QWidget* window, std::string_view name) const {
+        return window ? window->findChild<Widget*>(Name(name)) : nullptr;
     }
 
     int Pick(int count) { return static_cast<int>(random_.bounded(count)); }
@@ -238,7 +230,7 @@ private:
         QPushButton* button = nullptr;
         for (int attempt = 0; attempt < 4 && !buttons.isEmpty(); ++attempt) {
             button = buttons.at(Pick(static_cast<int>(buttons.size())));
-            if (button->objectName() != QLatin1String("Command2")) break;
+            if (button->objectName() != Name(converter::kEnd)) break;
         }
         return button;
     }
@@ -263,7 +255,7 @@ private:
     }
 
     void TypeRate(QWidget* window) {
-        auto* rate = Find<QLineEdit>(window, "Text2");
+        auto* rate = Find<QLineEdit>(window, converter::kRate);
         if (!rate) return ClickButton(window);
         const QString text = RandomText();
         Log(QStringLiteral("type \"%1\" into %2/Text2").arg(text, window->objectName()));
@@ -275,40 +267,18 @@ private:
     }
 
     void PasteRate(QWidget* window) {
-        auto* rate = Find<QLineEdit>(window, "Text2");
+        auto* rate = Find<QLineEdit>(window, converter::kRate);
         if (!rate) return ClickButton(window);
         rate->setFocus();
         const QString text = Pick(3) == 0 ? QString(1 + Pick(40000), QLatin1Char('7')) : RandomText();
-        QGuiApplication::clipboard()->setText(text);
-        const int route = Pick(6);
-        static const QStringList routes = {"paste()", "Ctrl+V", "Shift+Insert", "context menu", "drop", "input method"};
+        QStringList routes = kPasteRoutes;
+        routes.removeIf([](const QString& route) { return !PasteRouteAvailable(route); });
+        const QString& route = routes.at(Pick(static_cast<int>(routes.size())));
         Log(QStringLiteral("paste \"%1\" (%2 chars) into %3/Text2 by %4")
                 .arg(text.left(12))
                 .arg(text.size())
-                .arg(window->objectName(), routes.at(route)));
-        switch (route) {
-            case 0:
-                rate->paste();
-                break;
-            case 1:
-                QTest::keyClick(window->windowHandle(), Qt::Key_V, Qt::ControlModifier);
-                break;
-            case 2:
-                QTest::keyClick(window->windowHandle(), Qt::Key_Insert, Qt::ShiftModifier);
-                break;
-            case 3:
-                PasteFromContextMenu(rate);
-                break;
-            case 4:
-                DropText(rate, text);
-                break;
-            default: {
-                QInputMethodEvent commit;
-                commit.setCommitString(text);
-                QApplication::sendEvent(rate, &commit);
-                break;
-            }
-        }
+                .arg(window->objectName(), route));
+        Paste(rate, route, text);
     }
 
     void PickFrequency(QWidget* window) {
@@ -337,7 +307,8 @@ private:
         for (QWidget* converter :
              {static_cast<QWidget*>(windows_->form2()), static_cast<QWidget*>(windows_->form3())}) {
             if (!converter) continue;
-            snapshot.texts << Find<QLabel>(converter, "Label1")->text() << Find<QLineEdit>(converter, "Text2")->text();
+            snapshot.texts << Find<QLabel>(converter, converter::kResult)->text()
+                           << Find<QLineEdit>(converter, converter::kRate)->text();
         }
         return snapshot;
     }
@@ -359,10 +330,10 @@ private:
         for (QWidget* converter :
              {static_cast<QWidget*>(windows_->form2()), static_cast<QWidget*>(windows_->form3())}) {
             if (!converter) continue;
-            if (Find<QLineEdit>(converter, "Text2")->text().contains(QLatin1Char(','))) {
+            if (Find<QLineEdit>(converter, converter::kRate)->text().contains(QLatin1Char(','))) {
                 return Fail(converter->objectName() + QStringLiteral("/Text2 holds a comma"));
             }
-            const QString result = Find<QLabel>(converter, "Label1")->text();
+            const QString result = Find<QLabel>(converter, converter::kResult)->text();
             if (!result.isEmpty() && !resultPattern_.match(result).hasMatch()) {
                 return Fail(converter->objectName() + QStringLiteral("/Label1 reads \"") + result + QLatin1Char('"'));
             }

@@ -1,7 +1,6 @@
 // The menu's start-up: its first painted frame is the finished menu, on a
 // screen not scaled its picture is drawn straight from the copy prepared at
 // build time, and the pictures drawn later lie apart from it.
-#include "controls.h"
 #include "form1.h"
 #include "test_support.h"
 #include "windowset.h"
@@ -31,9 +30,10 @@ protected:
         if (!painted && event->type() == QEvent::Paint && watched->objectName() == QStringLiteral("Form1")) {
             painted = true;
             const auto* menu = static_cast<QWidget*>(watched);
-            for (const char* name : {"Command1", "Command2", "Command3", "Label1"}) {
-                const auto* control = menu->findChild<QWidget*>(QString::fromLatin1(name));
-                if (!control || !control->isVisible()) missingControls << QString::fromLatin1(name);
+            for (std::string_view name :
+                 {form1::kToNominalEffective, form1::kEnd, form1::kToFrequencyChange, form1::kCredits}) {
+                const auto* control = menu->findChild<QWidget*>(Name(name));
+                if (!control || !control->isVisible()) missingControls << Name(name);
             }
         }
         return false;
@@ -101,7 +101,7 @@ void StartupTest::firstFrameIsTheFinishedMenu() {
     windows.Start();
     QTRY_VERIFY(watcher.painted);
     QCOMPARE(watcher.missingControls, QStringList());
-    QCOMPARE(windows.form1()->focusWidget(), Control(windows.form1(), "Command1"));
+    QCOMPARE(windows.form1()->focusWidget(), Control(windows.form1(), form1::kToNominalEffective));
     // The picture is in place too, over the window's background.
     const QImage png(QStringLiteral(":/assets/menu.png"));
     QImage expected(png.size(), QImage::Format_RGB32);
@@ -142,14 +142,14 @@ void StartupTest::menuPictureIsDrawnFromItsPreparedCopy() {
     WindowSet windows(recorder.platform());
     windows.Start();
     qsizetype drawnBytes = 0;
-    for (const controls::PicturePiece& piece : windows.form1()->surface()->picture()) {
+    for (const prepared_picture::Piece& piece : windows.form1()->surface()->picture()->pieces()) {
         const QImage pixels = piece.pixels.toImage();
         const uchar* first = pixels.constBits();
         QVERIFY(first >= copy.data() && first + pixels.sizeInBytes() <= copy.data() + copy.size());
         drawnBytes += pixels.sizeInBytes();
     }
     // Without the picture's transparent background.
-    const QSize whole = windows.form1()->surface()->pictureRect().size();
+    const QSize whole = windows.form1()->surface()->picture()->size();
     const auto wholeBytes = qsizetype(whole.width() * ratio) * qsizetype(whole.height() * ratio) * 4;
     QVERIFY(drawnBytes > 0 && drawnBytes < wholeBytes * 2 / 3);
 }

@@ -1,31 +1,40 @@
 // What the window tests share: a platform that records instead of showing,
-// controls found by objectName, and input given as a person would give it.
+// the windows opened by name, controls found by their named constants, input
+// given as a person would give it, and what is on screen.
 #pragma once
 
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDropEvent>
+#include <QInputMethodEvent>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTemporaryFile>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 
-#include "controls.h"
 #include "form1.h"
 #include "form2.h"
 #include "form3.h"
+#include "form_window.h"
 #include "toolkit.h"
 #include "windowset.h"
 
 #include <memory>
+#include <string_view>
 
 namespace test_support {
+
+inline QString Name(std::string_view name) { return QString::fromUtf8(name.data(), qsizetype(name.size())); }
 
 // Stands in for the platform: records messages and requests to end.
 struct RecordingPlatform {
@@ -37,36 +46,29 @@ struct RecordingPlatform {
     }
 };
 
-// The windows of one test function, made by its init() and removed by its
-// cleanup(), on a platform that records what they ask of it.
-class WindowsFixture {
-protected:
-    void MakeWindows() {
-        recorder_ = std::make_unique<RecordingPlatform>();
-        windows_ = std::make_unique<WindowSet>(recorder_->platform());
-    }
-    // The windows go first: they hold the recorder's platform.
-    void RemoveWindows() {
-        windows_.reset();
-        recorder_.reset();
-    }
-    // Starts the windows and shows the one named "Form1", "Form2" or "Form3".
-    controls::FormWindow& Open(const QString& window) {
-        windows_->Start();
-        if (window == QLatin1String("Form2")) return windows_->ShowForm2();
-        if (window == QLatin1String("Form3")) return windows_->ShowForm3();
-        return *windows_->form1();
-    }
-
-    std::unique_ptr<RecordingPlatform> recorder_;
-    std::unique_ptr<WindowSet> windows_;
-};
+template <class Widget = QWidget>
+Widget* Control(QWidget* window, std::string_view name) {
+    auto* control = window->findChild<Widget*>(Name(name));
+    if (!control) qFatal("no control %s in %s", qPrintable(Name(name)), qPrintable(window->objectName()));
+    return control;
+}
 
 template <class Widget = QWidget>
 Widget* Control(QWidget* window, const char* name) {
-    auto* control = window->findChild<Widget*>(QString::fromUtf8(name));
-    if (!control) qFatal("no control %s in %s", name, qPrintable(window->objectName()));
-    return control;
+    return Control<Widget>(window, std::string_view(name));
+}
+
+template <class Widget = QWidget>
+Widget* Control(QWidget* window, const QString& name) {
+    return Control<Widget>(window, std::string_view(name.toUtf8().constData()));
+}
+
+// The converters' buttons that play the same part under different names.
+inline std::string_view CalculateButton(const QWidget* converter) {
+    return converter->objectName() == QLatin1String("Form2") ? form2::kCalculate : form3::kCalculate;
+}
+inline std::string_view BackButton(const QWidget* converter) {
+    return converter->objectName() == QLatin1String("Form2") ? form2::kBack : form3::kBack;
 }
 
 // The program windows visible at this moment, in the middle of a switch too.
@@ -85,6 +87,71 @@ inline QList<QWidget*> VisibleWindows() {
     return VisibleWindowsNow();
 }
 
+// Windows the user can see: shown, and on screen.
+inline int WindowsOnScreen() {
+    int count = 0;
+    for (QWidget* window : VisibleWindowsNow()) count += window->windowHandle()->isExposed() ? 1 : 0;
+    return count;
+}
+
+inline QList<QMessageBox*> OpenMessageBoxes() {
+    QList<QMessageBox*> boxes;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) boxes << box;
+    }
+    return boxes;
+}
+
+// The menu's button that leads to the converter named form.
+inline std::string_view MenuButtonTo(const QString& form) {
+    return form == QLatin1String("Form2") ? form1::kToNominalEffective : form1::kToFrequencyChange;
+}
+
+// Clicks the menu's button to the converter named form, which must then be the window shown.
+inline QWidget* OpenConverter(WindowSet& windows, const QString& form) {
+    Control<QPushButton>(windows.form1(), MenuButtonTo(form))->click();
+    QWidget* converter = VisibleWindows().value(0);
+    if (!converter || converter->objectName() != form) qFatal("%s did not open", qPrintable(form));
+    return converter;
+}
+
+// The windows of one test function, made by its init() and removed by its
+// cleanup(), on a platform that records what they ask of it.
+class WindowsFixture {
+protected:
+    void MakeWindows() {
+        recorder_ = std::make_unique<RecordingPlatform>();
+        windows_ = std::make_unique<WindowSet>(recorder_->platform());
+    }
+    // The same, with the real message boxes, and the recorder counting requests to end.
+    void MakeWindowsWithRealMessageBoxes() {
+        windows_.reset();
+        if (!recorder_) recorder_ = std::make_unique<RecordingPlatform>();
+        RecordingPlatform* recorder = recorder_.get();
+        windows_ = std::make_unique<WindowSet>(
+            toolkit::Platform{toolkit::ShowMessageBox, [recorder] { ++recorder->endRequests; }});
+    }
+    // The windows go first: they hold the recorder's platform.
+    void RemoveWindows() {
+        windows_.reset();
+        recorder_.reset();
+    }
+    // Starts the windows if need be and shows the one named "Form1", "Form2" or "Form3".
+    FormWindow& Open(const QString& window) {
+        if (!windows_->form1()) windows_->Start();
+        if (window == QLatin1String("Form1")) return windows_->ShowForm1();
+        if (window == QLatin1String("Form2")) return windows_->ShowForm2();
+        if (window == QLatin1String("Form3")) return windows_->ShowForm3();
+        qFatal("no window named %s", qPrintable(window));
+    }
+    // Shows a converter by clicking its button in the menu.
+    Form2& OpenForm2() { return static_cast<Form2&>(*OpenConverter(*windows_, QStringLiteral("Form2"))); }
+    Form3& OpenForm3() { return static_cast<Form3&>(*OpenConverter(*windows_, QStringLiteral("Form3"))); }
+
+    std::unique_ptr<RecordingPlatform> recorder_;
+    std::unique_ptr<WindowSet> windows_;
+};
+
 // Expected texts are written with the Italian comma.
 inline QString InRegionalSettings(QString text) {
     return text.replace(QLatin1Char(','), QLocale::system().decimalPoint());
@@ -98,7 +165,7 @@ inline void Pick(QComboBox* dropDown, int index) {
     QTRY_VERIFY(!list->isVisible());
 }
 
-inline void Type(QWidget* window, const char* name, const QString& text) {
+inline void Type(QWidget* window, std::string_view name, const QString& text) {
     auto* entry = Control<QLineEdit>(window, name);
     entry->clear();
     QTest::keyClicks(entry, text);
@@ -135,6 +202,43 @@ inline void DropText(QLineEdit* entry, const QString& text) {
     QApplication::sendEvent(entry, &enter);
     QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(entry, &drop);
+}
+
+// Every road by which text reaches a line edit other than typing it.
+inline const QStringList kPasteRoutes = {"paste()",      "Ctrl+V", "Shift+Insert", "context menu",
+                                         "middle click", "drop",   "input method"};
+
+// The middle button pastes the selection, which not every platform has.
+inline bool PasteRouteAvailable(const QString& route) {
+    return route != QLatin1String("middle click") || QGuiApplication::clipboard()->supportsSelection();
+}
+
+// Brings text into entry by route: one of kPasteRoutes, or "typed".
+inline void Paste(QLineEdit* entry, const QString& route, const QString& text) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->setText(text);
+    if (route == QLatin1String("typed")) {
+        QTest::keyClicks(entry, text);
+    } else if (route == QLatin1String("paste()")) {
+        entry->paste();
+    } else if (route == QLatin1String("Ctrl+V")) {
+        QTest::keyClick(entry, Qt::Key_V, Qt::ControlModifier);
+    } else if (route == QLatin1String("Shift+Insert")) {
+        QTest::keyClick(entry, Qt::Key_Insert, Qt::ShiftModifier);
+    } else if (route == QLatin1String("context menu")) {
+        PasteFromContextMenu(entry);
+    } else if (route == QLatin1String("drop")) {
+        DropText(entry, text);
+    } else if (route == QLatin1String("middle click")) {
+        clipboard->setText(text, QClipboard::Selection);
+        QTest::mouseClick(entry, Qt::MiddleButton, {}, entry->rect().center());
+    } else if (route == QLatin1String("input method")) {
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QApplication::sendEvent(entry, &commit);
+    } else {
+        qFatal("no paste route %s", qPrintable(route));
+    }
 }
 
 }  // namespace test_support

@@ -1,0 +1,189 @@
+#include "form_window.h"
+
+#include "colours.h"
+#include "toolkit.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QWindow>
+
+#include <utility>
+
+namespace {
+
+// The layout was drawn for an 8-point font: 11 pixels on a 96-dpi screen.
+constexpr int kDesignPixelSize = 11;
+
+}  // namespace
+
+WindowPicture::WindowPicture(const QString& pictureName, QWidget* parent) : QWidget(parent), pictureName_(pictureName) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    prepared_picture::Picture picture = prepared_picture::AtDensity(pictureName, devicePixelRatioF());
+    setGeometry(QRect(QPoint(0, 0), picture.size));
+    drawn_ = std::move(picture.pieces);
+    drawnRatio_ = picture.ratio;
+}
+
+const std::vector<prepared_picture::Piece>& WindowPicture::pieces() {
+    const qreal ratio = devicePixelRatioF();
+    if (drawnRatio_ != ratio) {
+        prepared_picture::Picture picture = prepared_picture::AtDensity(pictureName_, ratio);
+        // At a ratio such as 1.25 or 1.5, the denser copy scaled down once.
+        if (picture.ratio != ratio && !picture.pieces.empty()) {
+            const QPixmap scaled = prepared_picture::WholePixmap(picture).scaled(size() * ratio, Qt::IgnoreAspectRatio,
+                                                                                 Qt::SmoothTransformation);
+            picture.pieces = {{QRectF(QPointF(0, 0), QSizeF(size())), scaled}};
+        }
+        drawn_ = std::move(picture.pieces);
+        drawnRatio_ = ratio;
+    }
+    return drawn_;
+}
+
+void WindowPicture::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    // Clipped to its own rectangle, not to what the opaque controls leave of
+    // it, the picture is blended in one piece rather than span by span.
+    painter.setClipRect(rect());
+    for (const prepared_picture::Piece& piece : pieces()) {
+        painter.drawPixmap(piece.place, piece.pixels, QRectF(piece.pixels.rect()));
+    }
+}
+
+FormSurface::FormSurface(const QString& pictureName, QWidget* parent)
+    : QWidget(parent), picture_(new WindowPicture(pictureName, this)) {}
+
+QSize FormSurface::minimumSizeHint() const {
+    QRect extent;
+    for (const QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child->isVisibleTo(this)) extent |= child->geometry();
+    }
+    // Scrolled to its end, the last control keeps a little of the background beside it.
+    constexpr int kEdgeGap = 8;
+    return QRect(QPoint(0, 0), extent.bottomRight()).adjusted(0, 0, kEdgeGap, kEdgeGap).size();
+}
+
+FormWindow::FormWindow(const FormDesign& design, std::function<void()> endProgram)
+    : surface_(new FormSurface(design.pictureName, this)), endProgram_(std::move(endProgram)) {
+    setObjectName(design.objectName);
+    setWindowTitle(design.title);
+    setWindowIcon(prepared_picture::WindowIcon());
+    resize(toolkit::Pixels(design.clientTwips.width()), toolkit::Pixels(design.clientTwips.height()));
+    colours::ApplyFill(this, colours::Fill::WindowBackground);
+    QFont designFont = font();
+    designFont.setPixelSize(kDesignPixelSize);
+    setFont(designFont);
+    // Only the window paints the background; the surface over it is transparent.
+    surface_->setAutoFillBackground(false);
+    followFocus_ = connect(qApp, &QApplication::focusChanged, this,
+                           [this](QWidget*, QWidget* focused) { ScrollToFocusedControl(focused); });
+
+    setWindowState(windowState() | Qt::WindowMaximized);
+    show();
+    controls_ = form_layout::BuildControls(surface_, design.controls);
+    FitSurface(size());
+    toolkit::OnClick(controls_.get<QAbstractButton>(design.endButton), this, [this] { endProgram_(); });
+    if (QWidget* first = controls_.lowestTab()) first->setFocus();
+}
+
+// The controls, deleted after this, still move the focus as they go.
+FormWindow::~FormWindow() { disconnect(followFocus_); }
+
+void FormWindow::setVisible(bool visible) {
+    if (!visible || shownBefore_) {
+        QWidget::setVisible(visible);
+        return;
+    }
+    shownBefore_ = true;
+    // Shown the first time, the window asks to be mapped before its controls
+    // are shown: the first control shown starts the accessibility bridge, which
+    // can wait milliseconds for the session bus, and the window manager maps
+    // the window meanwhile. Nothing is painted before the controls are shown.
+    surface_->hide();
+    QWidget::setVisible(true);
+    surface_->show();
+}
+
+void FormWindow::showEvent(QShowEvent* event) {
+    // The window's size is only settled once the window manager has placed
+    // it and the window is exposed: the surface is fitted then, before the
+    // first paint.
+    windowHandle()->installEventFilter(this);
+    QWidget::showEvent(event);
+}
+
+bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == windowHandle() && event->type() == QEvent::Expose) FitSurface(size());
+    return QWidget::eventFilter(watched, event);
+}
+
+void FormWindow::resizeEvent(QResizeEvent* event) {
+    FitSurface(event->size());
+    QWidget::resizeEvent(event);
+}
+
+void FormWindow::FitSurface(QSize windowSize) {
+    const QSize layout = surface_->minimumSizeHint();
+    const bool fits = layout.width() <= windowSize.width() && layout.height() <= windowSize.height();
+    if (!scrollArea_) {
+        // Most windows are maximised and never need to scroll: the scroll
+        // area is made the first time an exposed window is smaller than its layout.
+        const bool exposed = windowHandle() && windowHandle()->isExposed();
+        if (fits || !exposed) {
+            surface_->setGeometry(QRect(QPoint(0, 0), windowSize.expandedTo(layout)));
+            return;
+        }
+        MakeScrollArea();
+    }
+    scrollArea_->setGeometry(QRect(QPoint(0, 0), windowSize));
+    // Qt shows or hides scroll bars one turn of the event loop after a resize,
+    // so a window first painted large enough would flash stale ones: where the
+    // layout fits, they are turned off before that paint.
+    const Qt::ScrollBarPolicy policy = fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded;
+    scrollArea_->setHorizontalScrollBarPolicy(policy);
+    scrollArea_->setVerticalScrollBarPolicy(policy);
+}
+
+void FormWindow::MakeScrollArea() {
+    auto* scrollArea = new QScrollArea(this);
+    scrollArea->setObjectName(QStringLiteral("Scroller"));
+    scrollArea->setFrameShape(QFrame::NoFrame);
+    scrollArea->setFocusPolicy(Qt::NoFocus);
+    scrollArea->setWidgetResizable(true);
+    scrollArea->setGeometry(rect());
+    // Moving the surface hides it for a moment, and Qt moves the focus on from
+    // a hidden control: the focus comes back once it is moved, and the view
+    // stays at the top-left, as a window that shrinks keeps its view.
+    QWidget* focused = focusWidget();
+    scrollArea->setWidget(surface_);
+    scrollArea->viewport()->setAutoFillBackground(false);
+    surface_->setAutoFillBackground(false);
+    scrollArea->show();
+    if (focused && surface_->isAncestorOf(focused)) focused->setFocus();
+    // Only from now on does the view follow the focus.
+    scrollArea_ = scrollArea;
+}
+
+void FormWindow::ScrollToFocusedControl(QWidget* focused) {
+    if (!scrollArea_ || !focused || !surface_->isAncestorOf(focused)) return;
+    // The whole control comes into view, not only the edit field of a drop-down.
+    QWidget* control = focused;
+    while (control->parentWidget() != surface_ && !qobject_cast<QGroupBox*>(control->parentWidget())) {
+        control = control->parentWidget();
+    }
+    // ensureWidgetVisible() would show only a text entry's cursor: show the whole box instead.
+    constexpr int kScrollMargin = 8;
+    const QPoint centre = control->mapTo(surface_, control->rect().center());
+    scrollArea_->ensureVisible(centre.x(), centre.y(), control->width() / 2 + kScrollMargin,
+                               control->height() / 2 + kScrollMargin);
+}
+
+void FormWindow::closeEvent(QCloseEvent* event) {
+    // Only one window is ever shown: closing it must not leave a hidden program running.
+    event->ignore();
+    endProgram_();
+}

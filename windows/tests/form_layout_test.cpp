@@ -1,0 +1,182 @@
+// The controls built from each window's layout table: where they stand,
+// their tab order and first focus, their accessible names, and how the
+// drop-downs and options answer the keyboard.
+#include "test_support.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QFontInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+using namespace test_support;
+
+class FormLayoutTest : public QObject, protected WindowsFixture {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void controlsStandWhereTheLayoutSays_data();
+    void controlsStandWhereTheLayoutSays();
+    void tabFollowsTheTabPositions_data();
+    void tabFollowsTheTabPositions();
+    void windowOpensOnItsLowestTabPosition_data();
+    void windowOpensOnItsLowestTabPosition();
+    void everyFocusableControlHasAnAccessibleName();
+    void optionsAndEntriesWorkFromTheKeyboard();
+    void typedFrequencyIsNotASelection();
+    void resultCanBeSelectedButTakesNoFocus();
+};
+
+void FormLayoutTest::init() {
+    MakeWindows();
+    windows_->Start();
+}
+
+void FormLayoutTest::cleanup() { RemoveWindows(); }
+
+void FormLayoutTest::controlsStandWhereTheLayoutSays_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("pixels");  // twips / 15, relative to the parent
+    QTest::newRow("menu button") << "Form1" << Name(form1::kToNominalEffective) << QRect(416, 56, 169, 81);
+    QTest::newRow("menu credits") << "Form1" << Name(form1::kCredits) << QRect(24, 680, 537, 25);
+    QTest::newRow("option in its group box") << "Form2" << Name(form2::kEffective) << QRect(16, 64, 97, 25);
+    QTest::newRow("legend line in its group box") << "Form2"
+                                                  << "Label2(5)" << QRect(8, 144, 129, 17);
+    QTest::newRow("frequency drop-down") << "Form3" << Name(form3::kNewFrequency) << QRect(336, 208, 145, 21);
+    QTest::newRow("frequency legend first line") << "Form3"
+                                                 << "Label2(6)" << QRect(8, 24, 129, 17);
+}
+
+void FormLayoutTest::controlsStandWhereTheLayoutSays() {
+    QFETCH(QString, window);
+    QFETCH(QString, name);
+    QFETCH(QRect, pixels);
+    QCOMPARE(Control(&Open(window), name)->geometry(), pixels);
+}
+
+void FormLayoutTest::tabFollowsTheTabPositions_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QStringList>("sequence");
+    using namespace form1;
+    QTest::newRow("menu") << "Form1"
+                          << QStringList{Name(kToNominalEffective), Name(kEnd), Name(kToFrequencyChange),
+                                         Name(kToNominalEffective)};
+    // Only the selected option ("Nominale") is in the tab order.
+    QTest::newRow("nominal-effective") << "Form2" << QStringList{Name(form2::kEnd),       Name(form2::kCalculate),
+                                                                 Name(form2::kFrequency), Name(form2::kNominal),
+                                                                 Name(form2::kRate),      Name(form2::kBack),
+                                                                 Name(form2::kClear),     Name(form2::kEnd)};
+    QTest::newRow("frequency") << "Form3"
+                               << QStringList{
+                                      Name(form3::kCalculate),    Name(form3::kRate),  Name(form3::kCurrentFrequency),
+                                      Name(form3::kNewFrequency), Name(form3::kClear), Name(form3::kBack),
+                                      Name(form3::kEnd)};
+}
+
+void FormLayoutTest::tabFollowsTheTabPositions() {
+    QFETCH(QString, window);
+    QFETCH(QStringList, sequence);
+    FormWindow* form = &Open(window);
+    QApplication::setActiveWindow(form);
+    QVERIFY(QTest::qWaitForWindowActive(form));
+    Control(form, sequence.front())->setFocus();
+    for (const QString& name : sequence.mid(1)) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* focused = QApplication::focusWidget();
+        // A drop-down's focus sits in its edit field.
+        if (qobject_cast<QLineEdit*>(focused) && qobject_cast<QComboBox*>(focused->parentWidget())) {
+            focused = focused->parentWidget();
+        }
+        QCOMPARE(focused ? focused->objectName() : QString(), name);
+    }
+}
+
+void FormLayoutTest::windowOpensOnItsLowestTabPosition_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("focused");
+    QTest::newRow("menu on its first button") << "Form1" << Name(form1::kToNominalEffective);
+    QTest::newRow("nominal-effective on end") << "Form2" << Name(form2::kEnd);
+    QTest::newRow("frequency on back to menu") << "Form3" << Name(form3::kBack);
+}
+
+void FormLayoutTest::windowOpensOnItsLowestTabPosition() {
+    QFETCH(QString, window);
+    QFETCH(QString, focused);
+    FormWindow& form = Open(window);
+    QCOMPARE(form.focusWidget(), Control(&form, focused));
+}
+
+void FormLayoutTest::everyFocusableControlHasAnAccessibleName() {
+    for (QWidget* window : QList<QWidget*>{windows_->form1(), &OpenForm2(), &OpenForm3()}) {
+        for (QWidget* control : window->findChildren<QWidget*>()) {
+            if (control->objectName().isEmpty() || control->focusPolicy() == Qt::NoFocus) continue;
+            const auto* button = qobject_cast<QAbstractButton*>(control);
+            const QString name =
+                control->accessibleName().isEmpty() && button ? button->text() : control->accessibleName();
+            QVERIFY2(!name.isEmpty(), qPrintable(control->objectName()));
+        }
+    }
+    Form3* form3 = windows_->form3();
+    QCOMPARE(Control(form3, form3::kRate)->accessibleName(), QStringLiteral("Tasso effettivo in percentuale"));
+    QCOMPARE(Control(form3, form3::kNewFrequency)->accessibleName(), QStringLiteral("frequenza nuova"));
+}
+
+void FormLayoutTest::optionsAndEntriesWorkFromTheKeyboard() {
+    Form2& form2 = OpenForm2();
+    QApplication::setActiveWindow(&form2);
+    QVERIFY(QTest::qWaitForWindowActive(&form2));
+    Control(&form2, form2::kNominal)->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QVERIFY(Control<QRadioButton>(&form2, form2::kEffective)->isChecked());
+    QCOMPARE(QApplication::focusWidget(), Control(&form2, form2::kEffective));
+
+    auto* dropDown = Control<QComboBox>(&form2, form2::kFrequency);
+    dropDown->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCOMPARE(dropDown->currentIndex(), 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCOMPARE(dropDown->currentIndex(), 1);
+
+    Control(&form2, form2::kRate)->setFocus();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("3"));
+    Control(&form2, form2::kCalculate)->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(Control<QLabel>(&form2, form2::kResult)->text(),
+             InRegionalSettings(QStringLiteral("18,00%   nominale   bimestrale")));
+}
+
+void FormLayoutTest::typedFrequencyIsNotASelection() {
+    Form2& form2 = OpenForm2();
+    auto* dropDown = Control<QComboBox>(&form2, form2::kFrequency);
+    Pick(dropDown, 1);
+    Type(&form2, form2::kRate, QStringLiteral("12"));
+    dropDown->lineEdit()->selectAll();
+    QTest::keyClicks(dropDown->lineEdit(), QStringLiteral("12"));
+    QCOMPARE(dropDown->currentIndex(), -1);
+    QCOMPARE(dropDown->currentText(), QStringLiteral("12"));
+
+    QTest::keyClick(dropDown->lineEdit(), Qt::Key_Return);
+    Control(&form2, form2::kRate)->setFocus();  // editing ends
+    QCOMPARE(dropDown->currentIndex(), -1);
+    QCOMPARE(dropDown->count(), 6);
+
+    QTest::mouseClick(Control<QPushButton>(&form2, form2::kCalculate), Qt::LeftButton);
+    QCOMPARE(recorder_->messages, QStringList{QStringLiteral("scegliere frequenza")});
+}
+
+void FormLayoutTest::resultCanBeSelectedButTakesNoFocus() {
+    auto* result = Control<QLabel>(&OpenForm3(), form3::kResult);
+    QVERIFY(result->textInteractionFlags() & Qt::TextSelectableByMouse);
+    QCOMPARE(result->focusPolicy(), Qt::NoFocus);
+    QVERIFY(!Control(windows_->form3(), "Frame3")->isVisibleTo(windows_->form3()));
+}
+
+QTEST_MAIN(FormLayoutTest)
+#include "form_layout_test.moc"
