@@ -39,10 +39,10 @@ constexpr quint32 kLargestSide = 1 << 14;
 
 }  // namespace
 
-Picture Read(const uchar* bytes, std::size_t size, int ratio) {
-    PreparedData data(bytes, size);
+Picture Read(const uchar* data, std::size_t size, int ratio) {
+    PreparedData prepared(data, size);
     std::array<quint32, 3> header{};  // width, height, pieces
-    if (!data.Read(header)) return {};
+    if (!prepared.Read(header)) return {};
     const auto [width, height, pieceCount] = header;
     if (width > kLargestSide || height > kLargestSide) return {};
     const QRect whole(0, 0, int(width), int(height));
@@ -50,9 +50,9 @@ Picture Read(const uchar* bytes, std::size_t size, int ratio) {
     Picture picture{whole.size() / ratio, qreal(ratio), {}};
     for (quint32 piece = 0; piece < pieceCount; ++piece) {
         std::array<quint32, 4> box{};  // left, top, width, height
-        if (!data.Read(box) || box[0] > width || box[1] > height || box[2] > width || box[3] > height) return {};
+        if (!prepared.Read(box) || box[0] > width || box[1] > height || box[2] > width || box[3] > height) return {};
         const QRect place{int(box[0]), int(box[1]), int(box[2]), int(box[3])};
-        const uchar* pixels = data.Take(std::size_t{box[2]} * box[3] * 4);
+        const uchar* pixels = prepared.Take(std::size_t{box[2]} * box[3] * 4);
         if (!pixels || !whole.contains(place) || place.left() % ratio != 0 || place.top() % ratio != 0 ||
             reinterpret_cast<quintptr>(pixels) % 4 != 0) {
             return {};
@@ -62,7 +62,7 @@ Picture Read(const uchar* bytes, std::size_t size, int ratio) {
             pixels, place.width(), place.height(), qsizetype(place.width()) * 4, QImage::Format_ARGB32_Premultiplied));
         picture.pieces.push_back({QRectF(QPointF(place.topLeft()) / ratio, QSizeF(place.size()) / ratio), drawn});
     }
-    if (!data.AtEnd()) return {};
+    if (!prepared.AtEnd()) return {};
     return picture;
 }
 

@@ -151,6 +151,7 @@ constexpr int kClickRuns = 7;
 constexpr int kNice = -10;
 constexpr double kTimeRatioTarget = 1.15;
 constexpr double kMemoryRatioTarget = 1.15;
+constexpr double kFloorMemoryRatioTarget = 1.04;
 constexpr double kClickTargetMs = 16;
 constexpr auto kFrameTimeout = std::chrono::seconds(10);
 
@@ -219,16 +220,16 @@ double Figure(const Sample& sample, bool memory) { return memory ? sample.peakKi
 
 const char* Verdict(bool withinTarget) { return withinTarget ? "ok" : "OVER"; }
 
-// Against the bare window: the ratio of the medians, and the spread of the
+// Against a yardstick: the ratio of the medians, and the spread of the
 // ratios within each round.
-void PrintRatio(const std::string& what, const std::vector<Round>& rounds, std::size_t contender, bool memory,
-                double target) {
+void PrintRatio(const std::string& what, const std::vector<Round>& rounds, std::size_t contender, std::size_t against,
+                bool memory, double target) {
     std::vector<double> mine;
     std::vector<double> bare;
     std::vector<double> perRound;
     for (const Round& round : rounds) {
         const auto& sample = round[contender];
-        const auto& yardstick = round[kBare];
+        const auto& yardstick = round[against];
         if (sample) mine.push_back(Figure(*sample, memory));
         if (yardstick) bare.push_back(Figure(*yardstick, memory));
         if (sample && yardstick) perRound.push_back(Figure(*sample, memory) / Figure(*yardstick, memory));
@@ -263,10 +264,19 @@ void PrintStartup(const std::vector<Contender>& contenders, const std::vector<Ro
     for (const bool memory : {false, true}) {
         const std::string kind = memory ? "memory, " : "time, ";
         for (std::size_t contender = kFirstProgram; contender < contenders.size(); ++contender) {
-            PrintRatio(kind + contenders[contender].name, rounds, contender, memory,
+            PrintRatio(kind + contenders[contender].name, rounds, contender, kBare, memory,
                        memory ? kMemoryRatioTarget : kTimeRatioTarget);
         }
-        PrintRatio(kind + "floor (one label)", rounds, kLabel, memory, 0);
+        PrintRatio(kind + "floor (one label)", rounds, kLabel, kBare, memory, 0);
+    }
+    // The floor holds what any window with text needs: the program may add little to it.
+    std::printf("\nagainst the floor (one label)\n");
+    for (const bool memory : {false, true}) {
+        const std::string kind = memory ? "memory, " : "time, ";
+        for (std::size_t contender = kFirstProgram; contender < contenders.size(); ++contender) {
+            PrintRatio(kind + contenders[contender].name, rounds, contender, kLabel, memory,
+                       memory ? kFloorMemoryRatioTarget : 0);
+        }
     }
     int failures = 0;
     for (const Round& round : rounds)

@@ -32,13 +32,12 @@ QByteArray Prepared(const QImage& image, prepared_picture::Cut cut) {
 
 // 32-bit aligned, as the resources are: the pieces are drawn from where they lie.
 struct AlignedCopy {
-    explicit AlignedCopy(const QByteArray& bytes) : words((bytes.size() + 3) / 4) {
-        std::memcpy(words.data(), bytes.constData(), std::size_t(bytes.size()));
-        size = std::size_t(bytes.size());
+    explicit AlignedCopy(const QByteArray& bytes) : words((bytes.size() + 3) / 4 + 1), size(std::size_t(bytes.size())) {
+        std::memcpy(words.data(), bytes.constData(), size);
     }
     const uchar* data() const { return reinterpret_cast<const uchar*>(words.data()); }
-    std::vector<quint32> words;
-    std::size_t size = 0;
+    std::vector<quint32> words;  // one more, so that even no bytes have somewhere to lie
+    std::size_t size;
 };
 
 }  // namespace
