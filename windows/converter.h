@@ -57,7 +57,7 @@ void AppendResult(std::vector<form_layout::ControlSpec>& specs);
 void AppendLegend(std::vector<form_layout::ControlSpec>& specs, std::string_view groupName,
                   const std::array<std::string_view, 6>& lineNames);
 
-// Frame3 at (left, top) twips, never shown, with Label6(i) and Label7(i).
+// The group box Frame3 at (left, top) twips, never shown, with Label6(i) and Label7(i).
 void AppendNameTable(std::vector<form_layout::ControlSpec>& specs, int left, int top);
 
 // Row i is read from the captions of Label6(i) and Label7(i).

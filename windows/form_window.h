@@ -1,7 +1,7 @@
 // A top-level window of the program with the common look: background colour,
 // the picture at the top-left, the controls of its layout table, and the
 // close control of the window manager's frame ending the program like "end".
-// The controls stand on a surface that scrolls, without a frame of its own,
+// The controls stand on a surface that scrolls, with no border of its own,
 // only when the window is smaller than the extent of its layout, and then to
 // the focused control.
 #pragma once
@@ -66,7 +66,7 @@ private:
 class FormWindow : public QWidget {
 public:
     // Maximises and shows the window, then builds its controls: the window
-    // manager maps the window while they are built, and the first frame is
+    // manager maps the window while they are built, and the first paint is
     // painted from the event loop with all of them in place. The focus goes
     // to the control lowest in the tab order.
     FormWindow(const FormDesign& design, std::function<void()> endProgram);
