@@ -66,7 +66,7 @@ private:
 class FormWindow : public QWidget {
 public:
     // Maximises and shows the window, then builds its controls: the window
-    // manager maps the window while they are built, and the first paint is
+    // manager maps the window while they are built, and the window is first
     // painted from the event loop with all of them in place. The focus goes
     // to the control lowest in the tab order.
     FormWindow(const FormDesign& design, std::function<void()> endProgram);
