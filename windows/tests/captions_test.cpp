@@ -184,7 +184,7 @@ void CaptionsTest::captionFitsWithoutCoveringAnything() {
     if (!neighbour.isEmpty()) (new QWidget(&parent))->setGeometry(neighbour);
     QVERIFY(!captions::CaptionFits(label));
 
-    captions::FitCaption(label);
+    captions::FitCaption(label, {});
     QVERIFY(captions::CaptionFits(label));
     QCOMPARE(label->geometry().topLeft(), box.topLeft());
     QCOMPARE(label->height(), box.height());
@@ -195,7 +195,7 @@ void CaptionsTest::captionFitsWithoutCoveringAnything() {
     // Fitted again after its caption changed, it starts from its neighbours' letters.
     label->setGeometry(box);
     label->setText(QStringLiteral("Tasso"));
-    captions::FitCaption(label);
+    captions::FitCaption(label, {});
     QCOMPARE(QFontInfo(label->font()).pixelSize(), 11);
     QCOMPARE(label->geometry(), box);
 }

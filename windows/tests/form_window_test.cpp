@@ -202,7 +202,9 @@ void FormWindowTest::lastControlsCanBeScrolledToAndClicked() {
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QScrollBar* across = ScrollAreaOf(&form)->horizontalScrollBar();
     QScrollBar* down = ScrollAreaOf(&form)->verticalScrollBar();
-    QTRY_VERIFY(across->isVisible() && down->isVisible());
+    // Shrunk to fit as far as it goes, the layout is still taller than the window.
+    QTRY_VERIFY(down->isVisible());
+    QCOMPARE(form.layoutScale().factor(), FormWindow::kSmallestFit);
     // Scrolled as a person drags the scroll bars, each control comes fully into view.
     for (QWidget* control : form.surface()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (!control->isVisibleTo(&form)) continue;
