@@ -88,14 +88,17 @@ void WindowPicture::paintEvent(QPaintEvent*) {
 FormSurface::FormSurface(const QString& pictureName, toolkit::LayoutScale scale, QWidget* parent)
     : QWidget(parent), picture_(new WindowPicture(pictureName, scale, this)) {}
 
-QSize FormSurface::minimumSizeHint() const {
+QSize FormSurface::extent() const {
     QRect extent;
     for (const QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (child->isVisibleTo(this)) extent |= child->geometry();
     }
-    // Scrolled to its end, the last control keeps a little of the background beside it.
+    return QRect(QPoint(0, 0), extent.bottomRight()).size();
+}
+
+QSize FormSurface::minimumSizeHint() const {
     constexpr int kEdgeGap = 8;
-    return QRect(QPoint(0, 0), extent.bottomRight()).adjusted(0, 0, kEdgeGap, kEdgeGap).size();
+    return extent() + QSize(kEdgeGap, kEdgeGap);
 }
 
 FormWindow::FormWindow(const FormDesign& design, std::function<void()> endProgram)
@@ -165,16 +168,18 @@ void FormWindow::FitSurface(QSize windowSize) {
     // Most windows are maximised and fit: their layout is never measured
     // against a window before the window manager has settled its size.
     const bool exposed = windowHandle() && windowHandle()->isExposed();
-    QSize layout = surface_->minimumSizeHint();
-    if (fit_ == 1) desktopExtent_ = layout;
-    const auto fitsIn = [windowSize](QSize extent) {
-        return extent.width() <= windowSize.width() && extent.height() <= windowSize.height();
+    QSize extent = surface_->extent();
+    if (fit_ == 1) desktopExtent_ = extent;
+    const auto fitsIn = [windowSize](QSize size) {
+        return size.width() <= windowSize.width() && size.height() <= windowSize.height();
     };
-    if (exposed && (fit_ != 1 || !fitsIn(layout))) {
+    if (exposed && (fit_ != 1 || !fitsIn(extent))) {
         FitLayout(windowSize);
-        layout = surface_->minimumSizeHint();
+        extent = surface_->extent();
     }
-    const bool fits = fitsIn(layout);
+    // A window that shows every control needs no gap beside the last one.
+    const bool fits = fitsIn(extent);
+    const QSize layout = surface_->minimumSizeHint();
     if (!scrollArea_) {
         // The scroll area is made the first time an exposed window is smaller than its layout.
         if (fits || !exposed) {
@@ -204,7 +209,7 @@ void FormWindow::FitLayout(QSize windowSize) {
     LayOut(desktopScale_ * fit);
     fit_ = fit;
     // Each control's rectangle is rounded on its own, and a caption may need more room at one size than at another.
-    while (fit_ > kSmallestFit && !fitsIn(surface_->minimumSizeHint())) {
+    while (fit_ > kSmallestFit && !fitsIn(surface_->extent())) {
         fit_ = std::max(kSmallestFit, fit_ - 0.01);
         LayOut(desktopScale_ * fit_);
     }

@@ -64,6 +64,8 @@ public:
     WindowPicture* picture() const { return picture_; }
 
     // The extent of the layout: every visible child, the picture included.
+    QSize extent() const;
+    // The extent and, scrolled to its end, a little background beside the last control.
     QSize minimumSizeHint() const override;
     QSize sizeHint() const override { return minimumSizeHint(); }
 
