@@ -34,8 +34,7 @@ toolkit::LayoutScale DesktopScaleNow() {
 WindowPicture::WindowPicture(const QString& pictureName, toolkit::LayoutScale scale, QWidget* parent)
     : QWidget(parent), pictureName_(pictureName), scale_(scale) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    prepared_picture::Picture picture =
-        prepared_picture::AtDensity(pictureName, devicePixelRatioF() * scale.factor());
+    prepared_picture::Picture picture = prepared_picture::AtDensity(pictureName, devicePixelRatioF() * scale.factor());
     designSize_ = picture.size;
     setGeometry(QRect(QPoint(0, 0), scale.Scaled(picture.size)));
     // At another scale the pieces are drawn to size on the first paint.
@@ -268,7 +267,8 @@ void FormWindow::changeEvent(QEvent* event) {
             // Once, after the whole change: a theme may set each widget's palette in turn.
             if (followsLookChanges_ && !refreshing_ && !refreshPending_) {
                 refreshPending_ = true;
-                QMetaObject::invokeMethod(this, [this] { RefreshLook(); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    this, [this] { RefreshLook(); }, Qt::QueuedConnection);
             }
             break;
         default:

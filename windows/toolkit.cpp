@@ -12,7 +12,8 @@ namespace toolkit {
 
 LayoutScale DesktopScale(const QFont& desktopFont, double logicalDpi) {
     double points = desktopFont.pointSizeF();
-    if (points <= 0 && desktopFont.pixelSize() > 0 && logicalDpi > 0) points = desktopFont.pixelSize() * 72 / logicalDpi;
+    if (points <= 0 && desktopFont.pixelSize() > 0 && logicalDpi > 0)
+        points = desktopFont.pixelSize() * 72 / logicalDpi;
     return LayoutScale(points > kDesignPointSize ? points / kDesignPointSize : 1);
 }
 

@@ -378,11 +378,8 @@ void FormWindowTest::layoutGrowsWithTheDesktopFont() {
     QCOMPARE(painted.size(), devicePixels);
     const double fromRight = MeanDifference(painted, FileOverBackground(right, devicePixels, ratio, background));
     const double fromOther = MeanDifference(painted, FileOverBackground(other, devicePixels, ratio, background));
-    QVERIFY2(fromRight < fromOther, qPrintable(QStringLiteral("%1 from %2, %3 from %4")
-                                                   .arg(fromRight)
-                                                   .arg(right)
-                                                   .arg(fromOther)
-                                                   .arg(other)));
+    QVERIFY2(fromRight < fromOther,
+             qPrintable(QStringLiteral("%1 from %2, %3 from %4").arg(fromRight).arg(right).arg(fromOther).arg(other)));
 }
 
 void FormWindowTest::smallScreensFitBeforeTheyScroll_data() {
