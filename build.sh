@@ -8,7 +8,7 @@ cd -- "$(dirname -- "$0")"
 
 program_packages=(cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins libgl-dev libfontconfig-dev fonts-dejavu-core)
 package_packages=(dpkg-dev file)
-test_packages=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
+test_packages=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev adwaita-qt6 qt6ct
                clang-format clang-tidy cppcheck shellcheck python3 git desktop-file-utils appstream
                lintian devscripts man-db binutils)
 # The start-up benchmark, built with the tests, runs the program on its own X server under a window manager.

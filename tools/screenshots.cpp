@@ -1,7 +1,11 @@
 // Renders each window, as a person sees it maximised, to OUTDIR: form1.png,
 // form2.png and form3.png in the default palette, form1-dark.png ... in a dark
-// one, and form1-scale2.png ... on a screen scaled by 2 (a second run of this
-// program, which it starts itself). Run offscreen: QT_QPA_PLATFORM=offscreen.
+// one, form1-16pt.png ... with a 16-point desktop font, form2-live-dark.png
+// after a converter built in the light palette saw it change to the dark one,
+// form2-Adwaita.png ... under each Adwaita style installed, and, in second
+// runs of this program which it starts itself, form1-scale2.png ... on a
+// screen scaled by 2 and form1-1366x768-125.png ... in the client area a
+// 1366 x 768 screen at 125 % leaves. Run offscreen: QT_QPA_PLATFORM=offscreen.
 #include "form1.h"
 #include "form2.h"
 #include "form3.h"
@@ -15,6 +19,8 @@
 #include <QPalette>
 #include <QProcess>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleFactory>
 
 #include <cstdio>
 
@@ -22,10 +28,14 @@ namespace {
 
 // Large enough for every control of every window.
 constexpr QSize kShotSize(760, 720);
+// What a maximised window gets of a 1366 x 768 screen at 125 %, in logical pixels.
+constexpr QSize kLaptopClient(1093, 595);
 
 bool Save(QWidget& window, const QDir& into, const QString& file) {
     window.showNormal();
-    window.resize(kShotSize);
+    // A larger layout needs a larger window.
+    const qreal desktopFactor = static_cast<FormWindow&>(window).desktopScale().factor();
+    window.resize(qEnvironmentVariableIsSet("BRIVATTO_SHOT_LAPTOP") ? kLaptopClient : kShotSize * desktopFactor);
     QApplication::processEvents();
     return window.grab().save(into.filePath(file));
 }
@@ -62,11 +72,45 @@ bool SaveSet(const QDir& into, const QString& suffix) {
     return Save(form3, into, QStringLiteral("form3%1.png").arg(suffix)) && saved;
 }
 
-// This program once more, on a screen scaled by 2.
-bool SaveScaledSet(const QString& outDir) {
+// A converter built in the light palette, after the palette changed to the dark one.
+bool SaveLiveDarkSwitch(const QDir& into) {
+    WindowSet windows({[](QWidget*, const QString&) {}, [] {}});
+    windows.Start();
+    Form2& form2 = windows.ShowForm2();
+    QApplication::processEvents();
+    const QPalette light = QApplication::palette();
+    QApplication::setPalette(DarkPalette());
+    QApplication::processEvents();
+    const bool saved = Save(form2, into, QStringLiteral("form2-live-dark.png"));
+    QApplication::setPalette(light);
+    return saved;
+}
+
+// A converter under each Adwaita style the machine has, its drop-downs as drawn there.
+bool SaveAdwaitaConverters(const QDir& into) {
+    bool saved = true;
+    const QString fusion = QApplication::style()->name();
+    const QPalette palette = QApplication::palette();
+    for (const QString& style : {QStringLiteral("Adwaita"), QStringLiteral("Adwaita-HighContrast")}) {
+        if (!QStyleFactory::keys().contains(style, Qt::CaseInsensitive)) continue;
+        QApplication::setStyle(style);
+        QApplication::setPalette(QApplication::style()->standardPalette());
+        WindowSet windows({[](QWidget*, const QString&) {}, [] {}});
+        windows.Start();
+        Form3& form3 = windows.ShowForm3();
+        form3.controls().get<QComboBox>(form3::kCurrentFrequency)->setCurrentIndex(0);
+        saved = Save(form3, into, QStringLiteral("form3-%1.png").arg(style)) && saved;
+    }
+    QApplication::setStyle(fusion);
+    QApplication::setPalette(palette);
+    return saved;
+}
+
+// This program once more, with variable set to value.
+bool SaveSetInAnotherRun(const QString& outDir, const QString& variable, const QString& value) {
     QProcess scaled;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
+    environment.insert(variable, value);
     scaled.setProcessEnvironment(environment);
     scaled.setProcessChannelMode(QProcess::ForwardedChannels);
     scaled.start(QApplication::applicationFilePath(), {outDir});
@@ -83,10 +127,21 @@ int main(int argc, char* argv[]) {
     }
     const QString outDir = QString::fromLocal8Bit(argv[1]);
     const QDir into(outDir);
+    if (qEnvironmentVariableIsSet("BRIVATTO_SHOT_LAPTOP"))
+        return SaveSet(into, QStringLiteral("-1366x768-125")) ? 0 : 1;
     if (application.devicePixelRatio() > 1) return SaveSet(into, QStringLiteral("-scale2")) ? 0 : 1;
 
     bool saved = SaveSet(into, QString());
+    saved = SaveLiveDarkSwitch(into) && saved;
+    saved = SaveAdwaitaConverters(into) && saved;
+    const QFont desktop = QApplication::font();
+    QFont large = desktop;
+    large.setPointSizeF(16);
+    QApplication::setFont(large);
+    saved = SaveSet(into, QStringLiteral("-16pt")) && saved;
+    QApplication::setFont(desktop);
     QApplication::setPalette(DarkPalette());
     saved = SaveSet(into, QStringLiteral("-dark")) && saved;
-    return SaveScaledSet(outDir) && saved ? 0 : 1;
+    saved = SaveSetInAnotherRun(outDir, QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2")) && saved;
+    return SaveSetInAnotherRun(outDir, QStringLiteral("BRIVATTO_SHOT_LAPTOP"), QStringLiteral("1")) && saved ? 0 : 1;
 }

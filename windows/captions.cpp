@@ -21,7 +21,7 @@ constexpr int kSmallestPixelSize = 8;
 // double has up to 309 integer digits.
 constexpr int kSmallestResultPixelSize = 1;
 
-void ShrinkUntilCaptionFits(QWidget* control, int smallestPixelSize = kSmallestPixelSize) {
+void ShrinkUntilCaptionFits(QWidget* control, int smallestPixelSize) {
     QFont font = control->font();
     while (!CaptionFits(control) && font.pixelSize() > smallestPixelSize) {
         font.setPixelSize(font.pixelSize() - 1);
@@ -137,11 +137,11 @@ bool CaptionFits(const QWidget* control) {
     return needed.width() <= box.width() && needed.height() <= box.height();
 }
 
-void FitCaption(QWidget* control) {
-    // Any earlier fitting is undone: the caption may have changed.
+void FitCaption(QWidget* control, toolkit::LayoutScale scale) {
+    // Any earlier fitting is undone: the caption or the scale may have changed.
     if (control->testAttribute(Qt::WA_SetFont)) control->setFont(QFont());
     if (CaptionFits(control) || WidenOverEmptyBackground(control) || UseNarrowerFace(control)) return;
-    ShrinkUntilCaptionFits(control);
+    ShrinkUntilCaptionFits(control, std::max(1, scale.Scaled(kSmallestPixelSize)));
 }
 
 void WrappingButton::paintEvent(QPaintEvent*) {
@@ -168,11 +168,16 @@ ResultLabel::ResultLabel(QWidget* parent) : QLabel(parent) {
 void ResultLabel::setLine(const QString& line) {
     setText(line);
     breaksInsideWords_ = false;
-    FitCaption(this);
+    FitCaption(this, scale_);
     if (CaptionFits(this)) return;
     // Too long for a line even at the captions' smallest size: a longer number is never drawn larger.
     breaksInsideWords_ = true;
     ShrinkUntilCaptionFits(this, kSmallestResultPixelSize);
+}
+
+void ResultLabel::setScale(toolkit::LayoutScale scale) {
+    scale_ = scale;
+    setLine(text());
 }
 
 bool ResultLabel::brokenLineFits() const {

@@ -3,6 +3,8 @@
 // number rather than lose a digit.
 #pragma once
 
+#include "toolkit.h"
+
 #include <QLabel>
 #include <QPushButton>
 #include <QRect>
@@ -21,8 +23,9 @@ bool CaptionFits(const QWidget* control);
 // Makes a caption that does not fit its box fit without clipping it, keeping
 // the letters of its neighbours where it can: a label that shows no box grows
 // to the right over empty background it covers nothing of; otherwise the
-// family's own narrower face is used where it has one; only then a smaller size.
-void FitCaption(QWidget* control);
+// family's own narrower face is used where it has one; only then a smaller
+// size, down to the smallest a caption takes at scale.
+void FitCaption(QWidget* control, toolkit::LayoutScale scale);
 
 // A push button whose caption wraps at word boundaries inside its box.
 class WrappingButton : public QPushButton {
@@ -45,6 +48,8 @@ public:
 
     // Shows line in the largest font it fits, up to the window's.
     void setLine(const QString& line);
+    // The layout's scale, for the smallest size a caption takes; the line is fitted again.
+    void setScale(toolkit::LayoutScale scale);
 
     bool breaksInsideWords() const { return breaksInsideWords_; }
     // True when the line, broken inside words too, fits the caption box.
@@ -55,6 +60,7 @@ protected:
 
 private:
     bool breaksInsideWords_ = false;
+    toolkit::LayoutScale scale_;
 };
 
 }  // namespace captions

@@ -27,8 +27,16 @@ QPalette::ColorRole PairedTextRole(Fill fill) {
     return fill == Fill::TooltipBackground ? QPalette::ToolTipText : QPalette::WindowText;
 }
 
+namespace {
+
+constexpr char kFillProperty[] = "fill";
+
+}  // namespace
+
 void ApplyFill(QWidget* widget, Fill fill) {
     if (fill == Fill::Inherited) return;
+    // Remembered, as the colours are the palette's of the moment.
+    widget->setProperty(kFillProperty, int(fill));
     QPalette palette = widget->palette();
     const QColor background = FillColour(fill, palette);
     const QColor text = ReadableTextColour(background, palette.color(QPalette::Active, PairedTextRole(fill)));
@@ -38,6 +46,12 @@ void ApplyFill(QWidget* widget, Fill fill) {
     if (qobject_cast<QGroupBox*>(widget)) palette.setColor(QPalette::Text, text);
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
+}
+
+void ReapplyFill(QWidget* widget) {
+    if (widget->testAttribute(Qt::WA_SetPalette)) widget->setPalette(QPalette());
+    const QVariant fill = widget->property(kFillProperty);
+    if (fill.isValid()) ApplyFill(widget, Fill(fill.toInt()));
 }
 
 namespace {

@@ -19,8 +19,13 @@ QColor FillColour(Fill fill, const QPalette& palette);
 QPalette::ColorRole PairedTextRole(Fill fill);
 
 // Fills widget and gives it, and the children that inherit its palette, a
-// text colour that reads on the fill.
+// text colour that reads on the fill. The fill is remembered, for ReapplyFill.
 void ApplyFill(QWidget* widget, Fill fill);
+
+// After a palette, style or theme change: widget inherits its palette again,
+// as a theme may have set one on each widget, and its fill is chosen again
+// from the colours it inherits now. Parents go before their children.
+void ReapplyFill(QWidget* widget);
 
 // The WCAG 2.x contrast ratio of two opaque colours: 1 for equal colours, 21
 // for black on white.

@@ -3,10 +3,16 @@
 #include "captions.h"
 #include "toolkit.h"
 
+#include <QApplication>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QRadioButton>
+#include <QStyleFactory>
+#include <QStyleOptionComboBox>
 
 #include <algorithm>
 #include <vector>
@@ -81,7 +87,59 @@ void ChainTabOrder(std::span<const ControlSpec> specs, Controls& built) {
     if (!focusable.empty()) built.setLowestTab(built.get(focusable.front()->name));
 }
 
+// Captions never shown need no fitting: the hidden NameTable is only read.
+void FitCaptions(const Controls& controls, QWidget* parent, toolkit::LayoutScale scale) {
+    for (const Controls::Placed& placed : controls.placed()) {
+        QWidget* control = placed.widget;
+        if (!control->isVisibleTo(parent)) continue;
+        if (auto* result = qobject_cast<captions::ResultLabel*>(control)) {
+            result->setScale(scale);
+        } else {
+            captions::FitCaption(control, scale);
+        }
+    }
+}
+
+// One Fusion for every drop-down the application's style cannot draw, kept by the application.
+QStyle* FallbackDropDownStyle() {
+    const QString name = QStringLiteral("DropDownStyle");
+    if (auto* style = qApp->findChild<QStyle*>(name, Qt::FindDirectChildrenOnly)) return style;
+    QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"));
+    fusion->setParent(qApp);
+    fusion->setObjectName(name);
+    return fusion;
+}
+
 }  // namespace
+
+bool DrawsVisibleArrow(const QComboBox* dropDown, QStyle* style) {
+    QStyleOptionComboBox option;
+    option.initFrom(dropDown);
+    // As the active window shows it, whether or not it is active yet: an
+    // inactive window's arrow is paler in some styles.
+    option.state |= QStyle::State_Active;
+    option.palette.setCurrentColorGroup(QPalette::Active);
+    option.editable = true;
+    option.frame = true;
+    option.subControls = QStyle::SC_ComboBoxFrame | QStyle::SC_ComboBoxArrow | QStyle::SC_ComboBoxEditField;
+    QImage drawn(dropDown->size(), QImage::Format_RGB32);
+    drawn.fill(dropDown->palette().color(QPalette::Window));
+    {
+        QPainter painter(&drawn);
+        style->drawComplexControl(QStyle::CC_ComboBox, &option, &painter, dropDown);
+    }
+    const QRect field = style->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, dropDown);
+    const QRect arrow =
+        style->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, dropDown) & drawn.rect();
+    const QColor fieldColour = drawn.pixelColor(field.isEmpty() ? drawn.rect().center() : field.center());
+    constexpr double kVisibleContrast = 3;
+    for (int y = arrow.top(); y <= arrow.bottom(); ++y) {
+        for (int x = arrow.left(); x <= arrow.right(); ++x) {
+            if (colours::ContrastRatio(drawn.pixelColor(x, y), fieldColour) >= kVisibleContrast) return true;
+        }
+    }
+    return false;
+}
 
 PickingDropDown::PickingDropDown(std::span<const std::string_view> entries, QWidget* parent) : QComboBox(parent) {
     setEditable(true);
@@ -100,29 +158,55 @@ PickingDropDown::PickingDropDown(std::span<const std::string_view> entries, QWid
         edit->setText(typed);
         edit->setCursorPosition(cursor);
     });
+    // Qt opens an editable drop-down only from its arrow, which not every style shows.
+    edit->installEventFilter(this);
 }
 
-Controls BuildControls(QWidget* parent, std::span<const ControlSpec> specs) {
+bool PickingDropDown::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lineEdit() && event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        lineEdit()->setFocus(Qt::MouseFocusReason);
+        showPopup();
+        return true;
+    }
+    return QComboBox::eventFilter(watched, event);
+}
+
+void PickingDropDown::FollowStyle() {
+    QStyle* desktop = QApplication::style();
+    QStyle* wanted = DrawsVisibleArrow(this, desktop) ? desktop : FallbackDropDownStyle();
+    if (style() == wanted) return;
+    // Null: the application's style again, and its changes followed.
+    setStyle(wanted == desktop ? nullptr : wanted);
+}
+
+Controls BuildControls(QWidget* parent, std::span<const ControlSpec> specs, toolkit::LayoutScale scale) {
     Controls built;
     for (const ControlSpec& row : specs) {
         QWidget* control = MakeControl(row, row.group.empty() ? parent : built.get(row.group));
         control->setObjectName(Text(row.name));
-        control->setGeometry(toolkit::PixelRect(row.left, row.top, row.width, row.height));
+        control->setGeometry(scale.PixelRect(row.left, row.top, row.width, row.height));
+        if (auto* dropDown = dynamic_cast<PickingDropDown*>(control)) dropDown->FollowStyle();
         colours::ApplyFill(control, row.fill);
         // Shown explicitly, as a control added to a window already shown stays hidden.
         control->setVisible(!row.hidden);
         built.add(control);
+        built.place(control, toolkit::PixelRect(row.left, row.top, row.width, row.height));
     }
-    for (const ControlSpec& row : specs) {
-        // Captions never shown need no fitting: the hidden NameTable is only read.
-        QWidget* control = built.get(row.name);
-        if (control->isVisibleTo(parent)) captions::FitCaption(control);
-    }
+    FitCaptions(built, parent, scale);
     for (const ControlSpec& row : specs) {
         if (!row.labelledBy.empty()) NameByLabel(built.get(row.name), built.get<QLabel>(row.labelledBy));
     }
     ChainTabOrder(specs, built);
     return built;
+}
+
+void PlaceControls(const Controls& controls, QWidget* parent, toolkit::LayoutScale scale) {
+    for (const Controls::Placed& placed : controls.placed()) {
+        placed.widget->setGeometry(scale.Scaled(placed.design));
+        if (auto* dropDown = dynamic_cast<PickingDropDown*>(placed.widget)) dropDown->FollowStyle();
+    }
+    FitCaptions(controls, parent, scale);
 }
 
 }  // namespace form_layout

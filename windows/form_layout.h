@@ -5,14 +5,17 @@
 #pragma once
 
 #include "colours.h"
+#include "toolkit.h"
 
 #include <QComboBox>
 #include <QHash>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace form_layout {
 
@@ -39,10 +42,24 @@ struct ControlSpec {
 
 // A drop-down with an edit field where only picking from the list selects:
 // typing clears the selection but keeps the typed text, Enter adds nothing.
+// A press anywhere on it opens the list; the keys still type into the field.
+// Drawn in the application's style where that style shows its frame and arrow
+// at the control's size, otherwise in Fusion.
 class PickingDropDown : public QComboBox {
 public:
     PickingDropDown(std::span<const std::string_view> entries, QWidget* parent);
+
+    // Chooses the style again, for the control's size and the application's style now.
+    void FollowStyle();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
+
+// True when style draws a drop-down of dropDown's size with an arrow that can
+// be seen: a pixel of the arrow's area at 3:1 or more against the edit field,
+// as the active window shows it.
+bool DrawsVisibleArrow(const QComboBox* dropDown, QStyle* style);
 
 // The controls of one window, by name.
 class Controls {
@@ -55,13 +72,26 @@ public:
     QWidget* lowestTab() const { return lowestTab_; }
     void setLowestTab(QWidget* widget) { lowestTab_ = widget; }
 
+    // A control with the rectangle its row gives it at scale 1, in pixels of its parent.
+    struct Placed {
+        QWidget* widget;
+        QRect design;
+    };
+    void place(QWidget* widget, const QRect& design) { placed_.push_back({widget, design}); }
+    const std::vector<Placed>& placed() const { return placed_; }
+
 private:
     QHash<QString, QWidget*> byName_;
     QWidget* lowestTab_ = nullptr;
+    std::vector<Placed> placed_;
 };
 
-// Creates every control of specs inside parent, group boxes before their
-// children, and fits the captions shown.
-Controls BuildControls(QWidget* parent, std::span<const ControlSpec> specs);
+// Creates every control of specs inside parent at scale, group boxes before
+// their children, and fits the captions shown.
+Controls BuildControls(QWidget* parent, std::span<const ControlSpec> specs, toolkit::LayoutScale scale);
+
+// Lays the built controls out again at scale, in the font parent has now:
+// positions, sizes, captions fitted anew and drop-downs' styles chosen again.
+void PlaceControls(const Controls& controls, QWidget* parent, toolkit::LayoutScale scale);
 
 }  // namespace form_layout

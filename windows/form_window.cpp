@@ -9,8 +9,11 @@
 #include <QGroupBox>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QWindow>
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -18,25 +21,52 @@ namespace {
 // The layout was drawn for an 8-point font: 11 pixels on a 96-dpi screen.
 constexpr int kDesignPixelSize = 11;
 
+// The application's font is the desktop's until a program sets its own.
+toolkit::LayoutScale DesktopScaleNow() {
+    const QFont desktopFont = QGuiApplication::font();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double dpi = desktopFont.pointSizeF() > 0 || !screen ? 96 : screen->logicalDotsPerInch();
+    return toolkit::DesktopScale(desktopFont, dpi);
+}
+
 }  // namespace
 
-WindowPicture::WindowPicture(const QString& pictureName, QWidget* parent) : QWidget(parent), pictureName_(pictureName) {
+WindowPicture::WindowPicture(const QString& pictureName, toolkit::LayoutScale scale, QWidget* parent)
+    : QWidget(parent), pictureName_(pictureName), scale_(scale) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    prepared_picture::Picture picture = prepared_picture::AtDensity(pictureName, devicePixelRatioF());
-    setGeometry(QRect(QPoint(0, 0), picture.size));
+    prepared_picture::Picture picture = prepared_picture::AtDensity(pictureName, devicePixelRatioF() * scale.factor());
+    designSize_ = picture.size;
+    setGeometry(QRect(QPoint(0, 0), scale.Scaled(picture.size)));
+    // At another scale the pieces are drawn to size on the first paint.
+    if (!scale.isOne()) return;
     drawn_ = std::move(picture.pieces);
     drawnRatio_ = picture.ratio;
+}
+
+void WindowPicture::setScale(toolkit::LayoutScale scale) {
+    if (scale == scale_) return;
+    scale_ = scale;
+    resize(scale.Scaled(designSize_));
+    drawn_.clear();
+    drawnRatio_ = 0;
+    update();
 }
 
 const std::vector<prepared_picture::Piece>& WindowPicture::pieces() {
     const qreal ratio = devicePixelRatioF();
     if (drawnRatio_ != ratio) {
-        prepared_picture::Picture picture = prepared_picture::AtDensity(pictureName_, ratio);
-        // At a ratio such as 1.25 or 1.5, the denser copy scaled down once.
-        if (picture.ratio != ratio && !picture.pieces.empty()) {
+        const qreal density = ratio * scale_.factor();
+        prepared_picture::Picture picture = prepared_picture::AtDensity(pictureName_, density);
+        // At a density such as 1.25 or 1.5, the denser copy scaled once to this size.
+        if (picture.ratio != density && !picture.pieces.empty()) {
             const QPixmap scaled = prepared_picture::WholePixmap(picture).scaled(size() * ratio, Qt::IgnoreAspectRatio,
                                                                                  Qt::SmoothTransformation);
             picture.pieces = {{QRectF(QPointF(0, 0), QSizeF(size())), scaled}};
+        } else if (!scale_.isOne()) {
+            // Already as dense as wanted: only where the pieces go grows.
+            for (prepared_picture::Piece& piece : picture.pieces) {
+                piece.place = QRectF(piece.place.topLeft() * scale_.factor(), piece.place.size() * scale_.factor());
+            }
         }
         drawn_ = std::move(picture.pieces);
         drawnRatio_ = ratio;
@@ -54,28 +84,34 @@ void WindowPicture::paintEvent(QPaintEvent*) {
     }
 }
 
-FormSurface::FormSurface(const QString& pictureName, QWidget* parent)
-    : QWidget(parent), picture_(new WindowPicture(pictureName, this)) {}
+FormSurface::FormSurface(const QString& pictureName, toolkit::LayoutScale scale, QWidget* parent)
+    : QWidget(parent), picture_(new WindowPicture(pictureName, scale, this)) {}
 
-QSize FormSurface::minimumSizeHint() const {
+QSize FormSurface::extent() const {
     QRect extent;
     for (const QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (child->isVisibleTo(this)) extent |= child->geometry();
     }
-    // Scrolled to its end, the last control keeps a little of the background beside it.
+    return QRect(QPoint(0, 0), extent.bottomRight()).size();
+}
+
+QSize FormSurface::minimumSizeHint() const {
     constexpr int kEdgeGap = 8;
-    return QRect(QPoint(0, 0), extent.bottomRight()).adjusted(0, 0, kEdgeGap, kEdgeGap).size();
+    return extent() + QSize(kEdgeGap, kEdgeGap);
 }
 
 FormWindow::FormWindow(const FormDesign& design, std::function<void()> endProgram)
-    : surface_(new FormSurface(design.pictureName, this)), endProgram_(std::move(endProgram)) {
+    : desktopScale_(DesktopScaleNow()),
+      layoutScale_(desktopScale_),
+      surface_(new FormSurface(design.pictureName, desktopScale_, this)),
+      endProgram_(std::move(endProgram)) {
     setObjectName(design.objectName);
     setWindowTitle(design.title);
     setWindowIcon(prepared_picture::WindowIcon());
-    resize(toolkit::Pixels(design.clientTwips.width()), toolkit::Pixels(design.clientTwips.height()));
+    resize(desktopScale_.Pixels(design.clientTwips.width()), desktopScale_.Pixels(design.clientTwips.height()));
     colours::ApplyFill(this, colours::Fill::WindowBackground);
     QFont designFont = font();
-    designFont.setPixelSize(kDesignPixelSize);
+    designFont.setPixelSize(desktopScale_.Scaled(kDesignPixelSize));
     setFont(designFont);
     // Only the window paints the background; the surface over it is transparent.
     surface_->setAutoFillBackground(false);
@@ -84,10 +120,11 @@ FormWindow::FormWindow(const FormDesign& design, std::function<void()> endProgra
 
     setWindowState(windowState() | Qt::WindowMaximized);
     show();
-    controls_ = form_layout::BuildControls(surface_, design.controls);
+    controls_ = form_layout::BuildControls(surface_, design.controls, desktopScale_);
     FitSurface(size());
     toolkit::OnClick(controls_.get<QAbstractButton>(design.endButton), this, [this] { endProgram_(); });
     if (QWidget* first = controls_.lowestTab()) first->setFocus();
+    followsLookChanges_ = true;
 }
 
 // The controls, deleted after this, still move the focus as they go.
@@ -127,12 +164,23 @@ void FormWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void FormWindow::FitSurface(QSize windowSize) {
+    // Most windows are maximised and fit: their layout is never measured
+    // against a window before the window manager has settled its size.
+    const bool exposed = windowHandle() && windowHandle()->isExposed();
+    QSize extent = surface_->extent();
+    if (fit_ == 1) desktopExtent_ = extent;
+    const auto fitsIn = [windowSize](QSize size) {
+        return size.width() <= windowSize.width() && size.height() <= windowSize.height();
+    };
+    if (exposed && (fit_ != 1 || !fitsIn(extent))) {
+        FitLayout(windowSize);
+        extent = surface_->extent();
+    }
+    // A window that shows every control needs no gap beside the last one.
+    const bool fits = fitsIn(extent);
     const QSize layout = surface_->minimumSizeHint();
-    const bool fits = layout.width() <= windowSize.width() && layout.height() <= windowSize.height();
     if (!scrollArea_) {
-        // Most windows are maximised and never need to scroll: the scroll
-        // area is made the first time an exposed window is smaller than its layout.
-        const bool exposed = windowHandle() && windowHandle()->isExposed();
+        // The scroll area is made the first time an exposed window is smaller than its layout.
         if (fits || !exposed) {
             surface_->setGeometry(QRect(QPoint(0, 0), windowSize.expandedTo(layout)));
             return;
@@ -146,6 +194,34 @@ void FormWindow::FitSurface(QSize windowSize) {
     const Qt::ScrollBarPolicy policy = fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded;
     scrollArea_->setHorizontalScrollBarPolicy(policy);
     scrollArea_->setVerticalScrollBarPolicy(policy);
+}
+
+void FormWindow::FitLayout(QSize windowSize) {
+    const auto fitsIn = [windowSize](QSize extent) {
+        return extent.width() <= windowSize.width() && extent.height() <= windowSize.height();
+    };
+    const double across = double(windowSize.width()) / desktopExtent_.width();
+    const double down = double(windowSize.height()) / desktopExtent_.height();
+    // In hundredths, so that a window resized by a pixel is mostly not laid out again.
+    double fit = std::clamp(std::floor(std::min(across, down) * 100) / 100, kSmallestFit, 1.0);
+    if (fit == fit_) return;
+    LayOut(desktopScale_ * fit);
+    fit_ = fit;
+    // Each control's rectangle is rounded on its own, and a caption may need more room at one size than at another.
+    while (fit_ > kSmallestFit && !fitsIn(surface_->extent())) {
+        fit_ = std::max(kSmallestFit, fit_ - 0.01);
+        LayOut(desktopScale_ * fit_);
+    }
+}
+
+void FormWindow::LayOut(toolkit::LayoutScale scale) {
+    layoutScale_ = scale;
+    QFont scaledFont = font();
+    scaledFont.setPixelSize(std::max(1, scale.Scaled(kDesignPixelSize)));
+    setFont(scaledFont);
+    surface_->picture()->setScale(scale);
+    form_layout::PlaceControls(controls_, surface_, scale);
+    surface_->updateGeometry();
 }
 
 void FormWindow::MakeScrollArea() {
@@ -180,6 +256,38 @@ void FormWindow::ScrollToFocusedControl(QWidget* focused) {
     const QPoint centre = control->mapTo(surface_, control->rect().center());
     scrollArea_->ensureVisible(centre.x(), centre.y(), control->width() / 2 + kScrollMargin,
                                control->height() / 2 + kScrollMargin);
+}
+
+void FormWindow::changeEvent(QEvent* event) {
+    switch (event->type()) {
+        case QEvent::PaletteChange:
+        case QEvent::ApplicationPaletteChange:
+        case QEvent::StyleChange:
+        case QEvent::ThemeChange:
+            // Once, after the whole change: a theme may set each widget's palette in turn.
+            if (followsLookChanges_ && !refreshing_ && !refreshPending_) {
+                refreshPending_ = true;
+                QMetaObject::invokeMethod(
+                    this, [this] { RefreshLook(); }, Qt::QueuedConnection);
+            }
+            break;
+        default:
+            break;
+    }
+    QWidget::changeEvent(event);
+}
+
+void FormWindow::RefreshLook() {
+    refreshPending_ = false;
+    refreshing_ = true;
+    colours::ReapplyFill(this);
+    // Parents come before their children, so each fill is chosen on its parent's new colours.
+    for (QWidget* child : findChildren<QWidget*>()) colours::ReapplyFill(child);
+    // A style measures its controls' insides its own way: captions are fitted
+    // again and drop-downs choose their style again.
+    form_layout::PlaceControls(controls_, surface_, layoutScale_);
+    refreshing_ = false;
+    FitSurface(size());
 }
 
 void FormWindow::closeEvent(QCloseEvent* event) {

@@ -1,9 +1,11 @@
 // A top-level window of the program with the common look: background colour,
 // the picture at the top-left, the controls of its layout table, and the
 // close control of the window manager's frame ending the program like "end".
-// The controls stand on a surface that scrolls, with no border of its own,
-// only when the window is smaller than the extent of its layout, and then to
-// the focused control.
+// The layout grows with the desktop's font (see toolkit::DesktopScale). In a
+// window smaller than the layout it first shrinks, down to kSmallestFit of
+// that size; the controls stand on a surface that scrolls, with no border of
+// its own, only below that, and then to the focused control. Palette, style
+// and theme changes are followed: each fill and its text colour are chosen again.
 #pragma once
 
 #include "form_layout.h"
@@ -29,12 +31,16 @@ struct FormDesign {
     std::string_view endButton;  // the control that ends the program
 };
 
-// The window's picture, at its logical size, drawn from a copy at least as
-// dense as the screen: the one at twice the density on a screen scaled above
-// 1, the other elsewhere. It is a child of the surface like any control.
+// The window's picture, at its logical size times the layout's scale, drawn
+// from a copy at least as dense as the screen and the scale together: the one
+// at twice the density where their product is above 1, the other elsewhere.
+// It is a child of the surface like any control.
 class WindowPicture : public QWidget {
 public:
-    WindowPicture(const QString& pictureName, QWidget* parent);
+    WindowPicture(const QString& pictureName, toolkit::LayoutScale scale, QWidget* parent);
+
+    // Resized to the picture's logical size at scale, and drawn anew.
+    void setScale(toolkit::LayoutScale scale);
 
     // The pieces drawn at this widget's device pixel ratio, made once for each ratio.
     const std::vector<prepared_picture::Piece>& pieces();
@@ -44,6 +50,8 @@ protected:
 
 private:
     QString pictureName_;
+    QSize designSize_;
+    toolkit::LayoutScale scale_;
     std::vector<prepared_picture::Piece> drawn_;
     qreal drawnRatio_ = 0;
 };
@@ -51,11 +59,13 @@ private:
 // What a window's controls stand on: transparent over the window's background.
 class FormSurface : public QWidget {
 public:
-    FormSurface(const QString& pictureName, QWidget* parent);
+    FormSurface(const QString& pictureName, toolkit::LayoutScale scale, QWidget* parent);
 
     WindowPicture* picture() const { return picture_; }
 
     // The extent of the layout: every visible child, the picture included.
+    QSize extent() const;
+    // The extent and, scrolled to its end, a little background beside the last control.
     QSize minimumSizeHint() const override;
     QSize sizeHint() const override { return minimumSizeHint(); }
 
@@ -65,6 +75,9 @@ private:
 
 class FormWindow : public QWidget {
 public:
+    // How far a layout shrinks to fit its window before the window scrolls.
+    static constexpr double kSmallestFit = 0.80;
+
     // Maximises and shows the window, then builds its controls: the window
     // manager maps the window while they are built, and the window is first
     // painted from the event loop with all of them in place. The focus goes
@@ -74,10 +87,15 @@ public:
 
     const form_layout::Controls& controls() const { return controls_; }
     FormSurface* surface() const { return surface_; }
+    // The scale the desktop's font asks for, and the one laid out now: that
+    // one shrunk to fit a small window.
+    toolkit::LayoutScale desktopScale() const { return desktopScale_; }
+    toolkit::LayoutScale layoutScale() const { return layoutScale_; }
 
     void setVisible(bool visible) override;
 
 protected:
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -85,13 +103,25 @@ protected:
 
 private:
     void FitSurface(QSize windowSize);
+    void FitLayout(QSize windowSize);
+    void LayOut(toolkit::LayoutScale scale);
     void MakeScrollArea();
     void ScrollToFocusedControl(QWidget* focused);
+    // Fills, captions and drop-down styles chosen again after the palette or style changed.
+    void RefreshLook();
 
+    toolkit::LayoutScale desktopScale_;
+    toolkit::LayoutScale layoutScale_;
+    // The fraction of desktopScale_ laid out, and the layout's extent at desktopScale_.
+    double fit_ = 1;
+    QSize desktopExtent_;
     QScrollArea* scrollArea_ = nullptr;
     FormSurface* surface_;
     std::function<void()> endProgram_;
     QMetaObject::Connection followFocus_;
     bool shownBefore_ = false;
+    bool followsLookChanges_ = false;
+    bool refreshPending_ = false;
+    bool refreshing_ = false;
     form_layout::Controls controls_;
 };

@@ -2,12 +2,20 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFont>
 #include <QMessageBox>
 
 #include <cstdlib>
 #include <utility>
 
 namespace toolkit {
+
+LayoutScale DesktopScale(const QFont& desktopFont, double logicalDpi) {
+    double points = desktopFont.pointSizeF();
+    if (points <= 0 && desktopFont.pixelSize() > 0 && logicalDpi > 0)
+        points = desktopFont.pixelSize() * 72 / logicalDpi;
+    return LayoutScale(points > kDesignPointSize ? points / kDesignPointSize : 1);
+}
 
 void ShowMessageBox(QWidget* parent, const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, kApplicationTitle, text, QMessageBox::Ok, parent);

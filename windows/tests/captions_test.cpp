@@ -117,6 +117,7 @@ private slots:
     void everyCaptionReadsOnItsBackground();
     void longResultIsWhollyInsideLabel1_data();
     void longResultIsWhollyInsideLabel1();
+    void builtWindowsFollowALivePaletteChange();
 };
 
 void CaptionsTest::init() { MakeWindows(); }
@@ -184,7 +185,7 @@ void CaptionsTest::captionFitsWithoutCoveringAnything() {
     if (!neighbour.isEmpty()) (new QWidget(&parent))->setGeometry(neighbour);
     QVERIFY(!captions::CaptionFits(label));
 
-    captions::FitCaption(label);
+    captions::FitCaption(label, {});
     QVERIFY(captions::CaptionFits(label));
     QCOMPARE(label->geometry().topLeft(), box.topLeft());
     QCOMPARE(label->height(), box.height());
@@ -195,7 +196,7 @@ void CaptionsTest::captionFitsWithoutCoveringAnything() {
     // Fitted again after its caption changed, it starts from its neighbours' letters.
     label->setGeometry(box);
     label->setText(QStringLiteral("Tasso"));
-    captions::FitCaption(label);
+    captions::FitCaption(label, {});
     QCOMPARE(QFontInfo(label->font()).pixelSize(), 11);
     QCOMPARE(label->geometry(), box);
 }
@@ -214,16 +215,13 @@ void CaptionsTest::everyCaptionReadsOnItsBackground_data() {
     // clang-format on
 }
 
-void CaptionsTest::everyCaptionReadsOnItsBackground() {
-    QFETCH(QPalette, palette);
-    QApplication::setPalette(palette);
-    windows_->Start();
-    ShowResults(*windows_);
+namespace {
 
+// The lowest contrast of any visible caption of the windows shown so far, and where.
+double LowestCaptionContrast(WindowSet& windows, QString& where, int& captions) {
     double lowest = 21;
-    QString lowestCaption;
-    int captions = 0;
-    for (QWidget* window : QList<QWidget*>{windows_->form1(), windows_->form2(), windows_->form3()}) {
+    for (QWidget* window : QList<QWidget*>{windows.form1(), windows.form2(), windows.form3()}) {
+        if (!window) continue;
         for (QWidget* control : window->findChildren<QWidget*>()) {
             if (control->objectName().isEmpty() || !control->isVisibleTo(window)) continue;
             const DrawnCaption drawn = CaptionColours(control);
@@ -232,12 +230,26 @@ void CaptionsTest::everyCaptionReadsOnItsBackground() {
             const double ratio = colours::ContrastRatio(drawn.text, drawn.background);
             if (ratio < lowest) {
                 lowest = ratio;
-                lowestCaption =
+                where =
                     QStringLiteral("%1/%2: %3 on %4")
                         .arg(window->objectName(), control->objectName(), drawn.text.name(), drawn.background.name());
             }
         }
     }
+    return lowest;
+}
+
+}  // namespace
+
+void CaptionsTest::everyCaptionReadsOnItsBackground() {
+    QFETCH(QPalette, palette);
+    QApplication::setPalette(palette);
+    windows_->Start();
+    ShowResults(*windows_);
+
+    QString lowestCaption;
+    int captions = 0;
+    const double lowest = LowestCaptionContrast(*windows_, lowestCaption, captions);
     qInfo("lowest contrast %.2f:1 (%s) over %d captions", lowest, qPrintable(lowestCaption), captions);
     QVERIFY2(lowest >= colours::kReadableContrast, qPrintable(lowestCaption));
 }
@@ -308,6 +320,27 @@ void CaptionsTest::longResultIsWhollyInsideLabel1() {
     Type(converter, converter::kRate, QStringLiteral("12"));
     Control<QPushButton>(converter, CalculateButton(converter))->click();
     QCOMPARE(result->font().pixelSize(), converter->font().pixelSize());
+}
+
+void CaptionsTest::builtWindowsFollowALivePaletteChange() {
+    windows_->Start();
+    ShowResults(*windows_);
+    // Built before the change, the converters must choose their fills again;
+    // the menu, shown again only now, too.
+    const QPalette dark =
+        PaletteOf({"#222020", "#ffffff", "#302f2e", "#ffffff", "#3d3d3d", "#ffffff", "#3f3f36", "#ffffff"});
+    for (const QPalette& palette : {dark, FusionPalette()}) {
+        QApplication::setPalette(palette);
+        for (QWidget* window : QList<QWidget*>{windows_->form2(), windows_->form3()}) {
+            QWidget* legend = Control(window, "Frame2");
+            QTRY_COMPARE(legend->palette().color(QPalette::Window), palette.color(QPalette::ToolTipBase));
+            QCOMPARE(window->palette().color(QPalette::Window), palette.color(QPalette::Window));
+        }
+        QTRY_COMPARE(windows_->form1()->palette().color(QPalette::Window), palette.color(QPalette::Window));
+        QString where;
+        int captions = 0;
+        QVERIFY2(LowestCaptionContrast(*windows_, where, captions) >= colours::kReadableContrast, qPrintable(where));
+    }
 }
 
 int main(int argc, char* argv[]) { return RunOnALargeScreen<CaptionsTest>(argc, argv); }

@@ -11,7 +11,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QStyleOptionComboBox>
 #include <QTest>
+
+#include "colours.h"
+
+#include <algorithm>
 
 using namespace test_support;
 
@@ -31,6 +38,8 @@ private slots:
     void optionsAndEntriesWorkFromTheKeyboard();
     void typedFrequencyIsNotASelection();
     void resultCanBeSelectedButTakesNoFocus();
+    void dropDownsShowAnArrowAndOpenOnAClick_data();
+    void dropDownsShowAnArrowAndOpenOnAClick();
 };
 
 void FormLayoutTest::init() {
@@ -38,7 +47,11 @@ void FormLayoutTest::init() {
     windows_->Start();
 }
 
-void FormLayoutTest::cleanup() { RemoveWindows(); }
+void FormLayoutTest::cleanup() {
+    RemoveWindows();
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    QApplication::setPalette(QApplication::style()->standardPalette());
+}
 
 void FormLayoutTest::controlsStandWhereTheLayoutSays_data() {
     QTest::addColumn<QString>("window");
@@ -176,6 +189,59 @@ void FormLayoutTest::resultCanBeSelectedButTakesNoFocus() {
     QVERIFY(result->textInteractionFlags() & Qt::TextSelectableByMouse);
     QCOMPARE(result->focusPolicy(), Qt::NoFocus);
     QVERIFY(!Control(windows_->form3(), "Frame3")->isVisibleTo(windows_->form3()));
+}
+
+void FormLayoutTest::dropDownsShowAnArrowAndOpenOnAClick_data() {
+    QTest::addColumn<QString>("style");
+    for (const char* style :
+         {"Fusion", "Windows", "Adwaita", "Adwaita-Dark", "Adwaita-HighContrast", "Adwaita-HighContrastInverse"}) {
+        QTest::newRow(style) << style;
+    }
+}
+
+// Under each style the machine has: as the active window shows it, the
+// arrow's area has a pixel of 3:1 against the edit field, and a press in the
+// middle of the field opens the list.
+void FormLayoutTest::dropDownsShowAnArrowAndOpenOnAClick() {
+    QFETCH(QString, style);
+    if (!QStyleFactory::keys().contains(style, Qt::CaseInsensitive)) QSKIP("style not installed on this machine");
+    QApplication::setStyle(style);
+    QApplication::setPalette(QApplication::style()->standardPalette());
+    for (const char* name : {"Form2", "Form3"}) {
+        QWidget* window = &Open(QString::fromLatin1(name));
+        QApplication::setActiveWindow(window);
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        for (auto* dropDown : window->findChildren<QComboBox*>()) {
+            const QString where = window->objectName() + QLatin1Char('/') + dropDown->objectName();
+            dropDown->lineEdit()->clear();
+            const QImage drawn = dropDown->grab().toImage();
+            QStyleOptionComboBox option;
+            option.initFrom(dropDown);
+            option.editable = true;
+            option.frame = true;
+            const QRect arrow =
+                dropDown->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, dropDown);
+            // The grab is in device pixels.
+            const qreal ratio = drawn.devicePixelRatio();
+            const QRect arrowPixels = QRectF(QRectF(arrow).topLeft() * ratio, QSizeF(arrow.size()) * ratio).toRect();
+            const QColor field =
+                drawn.pixelColor((QPointF(dropDown->lineEdit()->geometry().center()) * ratio).toPoint());
+            double best = 1;
+            for (int y = arrowPixels.top(); y <= arrowPixels.bottom(); ++y) {
+                for (int x = arrowPixels.left(); x <= arrowPixels.right(); ++x) {
+                    best = std::max(best, colours::ContrastRatio(drawn.pixelColor(x, y), field));
+                }
+            }
+            QVERIFY2(best >= 3, qPrintable(QStringLiteral("%1: arrow %2:1").arg(where).arg(best)));
+            // A style that draws its own drop-downs keeps them.
+            if (style == QLatin1String("Fusion")) QCOMPARE(dropDown->style(), QApplication::style());
+
+            QTest::mouseClick(dropDown->lineEdit(), Qt::LeftButton, {}, dropDown->lineEdit()->rect().center());
+            QTRY_VERIFY2(dropDown->view()->isVisible(), qPrintable(where));
+            dropDown->hidePopup();
+            QTRY_VERIFY(!dropDown->view()->isVisible());
+        }
+    }
 }
 
 QTEST_MAIN(FormLayoutTest)

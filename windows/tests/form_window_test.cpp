@@ -1,6 +1,7 @@
 // The window and its surface: pictures as dense as the screen, a window
 // that fits never scrolls, and a small one scrolls to every control, keeping
 // focus and view as it shrinks.
+#include "captions.h"
 #include "prepared_picture.h"
 #include "test_support.h"
 
@@ -17,6 +18,7 @@
 #include <QSet>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace test_support;
@@ -78,6 +80,33 @@ void AddWindowRows() {
 
 constexpr QSize kSmallWindow(640, 480);
 
+// The mean difference of the colour channels of two images of one size.
+double MeanDifference(const QImage& first, const QImage& second) {
+    const QImage a = first.convertToFormat(QImage::Format_ARGB32);
+    const QImage b = second.convertToFormat(QImage::Format_ARGB32);
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+        }
+    }
+    return sum / (3.0 * a.width() * a.height());
+}
+
+// The picture file, scaled to devicePixels, over background.
+QImage FileOverBackground(const QString& file, QSize devicePixels, qreal ratio, const QColor& background) {
+    const QImage source(file);
+    QImage scaled = source.size() == devicePixels
+                        ? source
+                        : source.scaled(devicePixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    scaled.setDevicePixelRatio(ratio);
+    return OverBackground(scaled, background);
+}
+
+bool WithinOnePixel(int actual, int expected) { return std::abs(actual - expected) <= 1; }
+
 }  // namespace
 
 class FormWindowTest : public QObject, protected WindowsFixture {
@@ -96,11 +125,24 @@ private slots:
     void lastControlsCanBeScrolledToAndClicked();
     void shrinkingKeepsFocusAndView_data();
     void shrinkingKeepsFocusAndView();
+    void layoutGrowsWithTheDesktopFont_data();
+    void layoutGrowsWithTheDesktopFont();
+    void smallScreensFitBeforeTheyScroll_data();
+    void smallScreensFitBeforeTheyScroll();
+
+private:
+    QFont desktopFont_;
 };
 
-void FormWindowTest::init() { MakeWindows(); }
+void FormWindowTest::init() {
+    desktopFont_ = QApplication::font();
+    MakeWindows();
+}
 
-void FormWindowTest::cleanup() { RemoveWindows(); }
+void FormWindowTest::cleanup() {
+    RemoveWindows();
+    QApplication::setFont(desktopFont_);
+}
 
 void FormWindowTest::picturesAreAsDenseAsTheScreen_data() {
     QTest::addColumn<QString>("window");
@@ -202,7 +244,9 @@ void FormWindowTest::lastControlsCanBeScrolledToAndClicked() {
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QScrollBar* across = ScrollAreaOf(&form)->horizontalScrollBar();
     QScrollBar* down = ScrollAreaOf(&form)->verticalScrollBar();
-    QTRY_VERIFY(across->isVisible() && down->isVisible());
+    // Shrunk to fit as far as it goes, the layout is still taller than the window.
+    QTRY_VERIFY(down->isVisible());
+    QCOMPARE(form.layoutScale().factor(), FormWindow::kSmallestFit);
     // Scrolled as a person drags the scroll bars, each control comes fully into view.
     for (QWidget* control : form.surface()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (!control->isVisibleTo(&form)) continue;
@@ -247,6 +291,125 @@ void FormWindowTest::shrinkingKeepsFocusAndView() {
     QTRY_VERIFY(!scroller->verticalScrollBar()->isVisible());
     QVERIFY(!scroller->horizontalScrollBar()->isVisible());
     QCOMPARE(end->mapTo(&form, QPoint(0, 0)), endInWindow);
+}
+
+void FormWindowTest::layoutGrowsWithTheDesktopFont_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<double>("points");
+    QTest::addColumn<QString>("picture");
+    QTest::addColumn<QSize>("logicalSize");
+    for (const double points : {9.0, 11.0, 16.0}) {
+        const QByteArray at = " at " + QByteArray::number(points) + " pt";
+        QTest::newRow("menu" + at) << "Form1" << points << ":/assets/menu" << QSize(400, 334);
+        QTest::newRow("nominal-effective" + at) << "Form2" << points << ":/assets/converter" << QSize(299, 280);
+        QTest::newRow("frequency" + at) << "Form3" << points << ":/assets/converter" << QSize(299, 280);
+    }
+}
+
+// The desktop's font, as a desktop sets the application's before any window
+// is built, scales the whole layout: 11 pt by about 1.22, 16 pt by about 1.78.
+void FormWindowTest::layoutGrowsWithTheDesktopFont() {
+    QFETCH(QString, window);
+    QFETCH(double, points);
+    QFETCH(QString, picture);
+    QFETCH(QSize, logicalSize);
+    QFont desktop = QApplication::font();
+    desktop.setPointSizeF(points);
+    QApplication::setFont(desktop);
+    FormWindow& form = Open(window);
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    const double desktopFactor = std::max(1.0, points / 9);
+    QVERIFY(qFuzzyCompare(form.desktopScale().factor(), desktopFactor));
+    // The screen may be too small for the scaled layout, which then shrinks to fit it.
+    const toolkit::LayoutScale scale = form.layoutScale();
+    QVERIFY2(scale.factor() <= desktopFactor && scale.factor() >= desktopFactor * FormWindow::kSmallestFit - 1e-9,
+             qPrintable(QString::number(scale.factor())));
+    const int pixelSize = qRound(11 * scale.factor());
+    QCOMPARE(form.font().pixelSize(), pixelSize);
+
+    for (const form_layout::Controls::Placed& placed : form.controls().placed()) {
+        QWidget* control = placed.widget;
+        const QRect expected = scale.Scaled(placed.design);
+        const QRect actual = control->geometry();
+        const QString where = QStringLiteral("%1: %2,%3 %4x%5, not %6,%7 %8x%9")
+                                  .arg(control->objectName())
+                                  .arg(actual.x())
+                                  .arg(actual.y())
+                                  .arg(actual.width())
+                                  .arg(actual.height())
+                                  .arg(expected.x())
+                                  .arg(expected.y())
+                                  .arg(expected.width())
+                                  .arg(expected.height());
+        if (scale.isOne()) {
+            // Exactly today's: twips / 15, and a label widened over empty background keeps its left edge.
+            QVERIFY2(actual.topLeft() == placed.design.topLeft() && actual.height() == placed.design.height() &&
+                         actual.width() >= placed.design.width(),
+                     qPrintable(where));
+        }
+        // A label without a box may grow to the right over empty background.
+        const bool widened = qobject_cast<QLabel*>(control) && actual.width() > expected.width();
+        QVERIFY2(WithinOnePixel(actual.x(), expected.x()) && WithinOnePixel(actual.y(), expected.y()) &&
+                     WithinOnePixel(actual.height(), expected.height()) &&
+                     (widened || WithinOnePixel(actual.width(), expected.width())),
+                 qPrintable(where));
+        if (!control->isVisibleTo(&form)) continue;
+        QVERIFY2(captions::CaptionFits(control), qPrintable(control->objectName()));
+        if (!control->testAttribute(Qt::WA_SetFont)) QCOMPARE(control->font().pixelSize(), pixelSize);
+    }
+
+    WindowPicture* drawn = form.surface()->picture();
+    const QSize pictureSize = scale.Scaled(logicalSize);
+    QCOMPARE(drawn->size(), pictureSize);
+    const qreal ratio = form.devicePixelRatioF();
+    for (const prepared_picture::Piece& piece : drawn->pieces()) {
+        QVERIFY(qAbs(piece.pixels.width() - piece.place.width() * ratio) < 1);
+        QVERIFY(qAbs(piece.pixels.height() - piece.place.height() * ratio) < 1);
+    }
+    // Drawn from the copy at twice the density wherever the scale and the
+    // screen together ask for more than one: closer to it, scaled, than to the other copy.
+    const bool dense = scale.factor() * ratio > 1;
+    const QString right = picture + (dense ? QStringLiteral("@2x.png") : QStringLiteral(".png"));
+    const QString other = picture + (dense ? QStringLiteral(".png") : QStringLiteral("@2x.png"));
+    const QSize devicePixels = (QSizeF(pictureSize) * ratio).toSize();
+    const QColor background = form.palette().color(QPalette::Window);
+    const QImage painted = PaintedPicture(*drawn, background);
+    QCOMPARE(painted.size(), devicePixels);
+    const double fromRight = MeanDifference(painted, FileOverBackground(right, devicePixels, ratio, background));
+    const double fromOther = MeanDifference(painted, FileOverBackground(other, devicePixels, ratio, background));
+    QVERIFY2(fromRight < fromOther,
+             qPrintable(QStringLiteral("%1 from %2, %3 from %4").arg(fromRight).arg(right).arg(fromOther).arg(other)));
+}
+
+void FormWindowTest::smallScreensFitBeforeTheyScroll_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QSize>("client");
+    for (const char* window : {"Form1", "Form2", "Form3"}) {
+        const QByteArray name(window);
+        QTest::newRow(name + " on 1366x768 at 125 %") << window << QSize(1093, 595);
+        QTest::newRow(name + " on 1024x600") << window << QSize(1024, 570);
+        QTest::newRow(name + " on 1920x1080 at 150 %") << window << QSize(1280, 720);
+    }
+}
+
+void FormWindowTest::smallScreensFitBeforeTheyScroll() {
+    QFETCH(QString, window);
+    QFETCH(QSize, client);
+    if (qApp->devicePixelRatio() != 1) QSKIP("the large screen is measured at scale 1");
+    FormWindow& form = Open(window);
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.showNormal();
+    form.resize(client);
+    QTRY_COMPARE(form.size(), client);
+    QCOMPARE(form.findChild<QScrollArea*>(QStringLiteral("Scroller")), nullptr);
+    QVERIFY(form.layoutScale().factor() >= FormWindow::kSmallestFit);
+    for (QWidget* control : form.surface()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!control->isVisibleTo(&form)) continue;
+        const QRect inWindow(control->mapTo(&form, QPoint(0, 0)), control->size());
+        QVERIFY2(form.rect().contains(inWindow), qPrintable(control->objectName()));
+        QVERIFY2(captions::CaptionFits(control), qPrintable(control->objectName()));
+    }
 }
 
 int main(int argc, char* argv[]) { return RunOnALargeScreen<FormWindowTest>(argc, argv); }
