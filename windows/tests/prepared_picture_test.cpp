@@ -33,7 +33,8 @@ QByteArray Prepared(const QImage& image, prepared_picture::Cut cut) {
 // 32-bit aligned, as the resources are: the pieces are drawn from where they lie.
 struct AlignedCopy {
     explicit AlignedCopy(const QByteArray& bytes) : words((bytes.size() + 3) / 4) {
-        std::memcpy(words.data(), bytes.constData(), std::size_t(bytes.size()));
+        // An empty array may have no storage at all, and memcpy takes no null pointer.
+        if (!bytes.isEmpty()) std::memcpy(words.data(), bytes.constData(), std::size_t(bytes.size()));
         size = std::size_t(bytes.size());
     }
     const uchar* data() const { return reinterpret_cast<const uchar*>(words.data()); }
