@@ -46,10 +46,20 @@ FormDesign ConverterDesign(const QString& objectName, std::span<const form_layou
 ConverterWindow::ConverterWindow(const FormDesign& design, Navigation& navigation, std::string_view calculateButton,
                                  std::string_view backButton)
     : FormWindow(design, navigation.platform().endProgram), navigation_(navigation) {
-    toolkit::OnClick(controls().get<QAbstractButton>(calculateButton), this, [this] { ShowOutcome(Calculate()); });
+    toolkit::OnClick(controls().get<QAbstractButton>(calculateButton), this, [this] { CalculateAndShow(); });
     toolkit::OnClick(controls().get<QAbstractButton>(kClear), this, [this] { Clear(); });
     toolkit::OnClick(controls().get<QAbstractButton>(backButton), this, [this] { navigation_.ShowMenu(); });
     rate_entry::Guard(controls().get<QLineEdit>(kRate), navigation_.platform());
+}
+
+// The last guard of the rate: a text its field would refuse is never computed,
+// and the user is told why instead.
+void ConverterWindow::CalculateAndShow() {
+    if (const std::optional<QString> refusal = rate_entry::Refusal(controls().get<QLineEdit>(kRate)->text())) {
+        navigation_.platform().showMessage(this, *refusal);
+        return;
+    }
+    ShowOutcome(Calculate());
 }
 
 // A result becomes the result label's line; a message goes to the message box.

@@ -33,7 +33,7 @@ FormDesign ConverterDesign(const QString& objectName, std::span<const form_layou
 
 // A converter window: "calcola" shows the outcome of its calculation,
 // "pulisci" empties the rate, the drop-downs and the result, the back button
-// shows the menu, and the rate field refuses the comma.
+// shows the menu, and the rate field holds only what rate_entry lets in.
 class ConverterWindow : public FormWindow {
 public:
     ConverterWindow(const FormDesign& design, Navigation& navigation, std::string_view calculateButton,
@@ -44,6 +44,7 @@ protected:
     virtual calc::Outcome Calculate() const = 0;
 
 private:
+    void CalculateAndShow();
     void ShowOutcome(const calc::Outcome& outcome);
     void Clear();
 

@@ -56,6 +56,7 @@ QWidget* MakeControl(const ControlSpec& row, QWidget* parent) {
         case Kind::TextEntry:
             // Qt's default limit of 32767 characters, as in the drop-downs' edit fields: no rate
             // comes near it, and a huge paste cannot take the memory and time of a huge line.
+            // A rate field's guard keeps the limit itself, so as to refuse what would be cut.
             return new QLineEdit(parent);
         case Kind::DropDown:
             return new PickingDropDown(row.entries, parent);

@@ -1,70 +1,193 @@
 #include "rate_entry.h"
 
+#include <QChar>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QValidator>
 
-#include <utility>
+#include <algorithm>
 
 namespace rate_entry {
 namespace {
 
-// Refuses the comma typed into a rate field, with a message; every other
-// character goes through.
-class RateKeyFilter : public QObject {
+// What Qt lets into the field before the guard looks: twice the limit, so that
+// a text too long is seen to be too long rather than cut at the limit, and its
+// invisible characters have room until they are removed. A text that fills
+// this room may have been cut, and is refused as too long.
+constexpr int kArrivalRoom = 2 * kMaxLength;
+
+// Calls visit(codePoint, position, units) for each code point of text, a
+// surrogate pair as one.
+template <class Visit>
+void ForEachCodePoint(const QString& text, Visit visit) {
+    for (qsizetype i = 0; i < text.size();) {
+        const QChar first = text.at(i);
+        const bool pair = first.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+        const char32_t codePoint = pair ? QChar::surrogateToUcs4(first, text.at(i + 1)) : first.unicode();
+        const qsizetype units = pair ? 2 : 1;
+        visit(codePoint, i, units);
+        i += units;
+    }
+}
+
+// Format characters have no glyph (bidirectional marks, embeddings and
+// isolates, zero-width joiners and spaces, the BOM); control characters show
+// none either, save the tab and the line feed, which the calculation reads as blanks.
+bool IsInvisible(char32_t codePoint) {
+    if (codePoint == U'\t' || codePoint == U'\n') return false;
+    const QChar::Category category = QChar::category(codePoint);
+    return category == QChar::Other_Format || category == QChar::Other_Control;
+}
+
+bool IsRefusedSeparator(char32_t codePoint) {
+    return std::find(kRefusedSeparators.begin(), kRefusedSeparators.end(), codePoint) != kRefusedSeparators.end();
+}
+
+// The calculation reads only 0 to 9: any other decimal digit would read as
+// the end of the number, silently.
+bool IsOtherScriptDigit(char32_t codePoint) {
+    return QChar::category(codePoint) == QChar::Number_DecimalDigit && (codePoint < U'0' || codePoint > U'9');
+}
+
+bool HasInvisible(const QString& text) {
+    bool found = false;
+    ForEachCodePoint(text, [&found](char32_t codePoint, qsizetype, qsizetype) { found |= IsInvisible(codePoint); });
+    return found;
+}
+
+// Removes the invisible characters of text, keeping cursor on the same visible character.
+void RemoveInvisibles(QString& text, int& cursor) {
+    if (!HasInvisible(text)) return;
+    QString visible;
+    visible.reserve(text.size());
+    int visibleCursor = 0;
+    ForEachCodePoint(text, [&](char32_t codePoint, qsizetype at, qsizetype units) {
+        if (IsInvisible(codePoint)) return;
+        if (at < cursor) visibleCursor += static_cast<int>(units);
+        visible.append(QStringView(text).mid(at, units));
+    });
+    text = visible;
+    cursor = visibleCursor;
+}
+
+// A key that QLineEdit would type into the field: one with printable text or
+// a format character, and no Ctrl that would make it a shortcut.
+bool TypesText(const QKeyEvent& key) {
+    const QString text = key.text();
+    if (text.isEmpty()) return false;
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    if (modifiers == Qt::ControlModifier || modifiers == (Qt::ControlModifier | Qt::ShiftModifier)) return false;
+    const char32_t first = text.at(0).isHighSurrogate() && text.size() > 1
+                               ? QChar::surrogateToUcs4(text.at(0), text.at(1))
+                               : text.at(0).unicode();
+    return QChar::isPrint(first) || QChar::category(first) == QChar::Other_Format;
+}
+
+// Every change of the field's text comes here: typing, pastes, drops, input
+// methods, and text set whole by assistive technologies.
+class RateGuard : public QObject {
 public:
-    RateKeyFilter(const toolkit::Platform& platform, QObject* parent) : QObject(parent), platform_(platform) {}
+    RateGuard(QLineEdit* entry, const toolkit::Platform& platform)
+        : QObject(entry), entry_(entry), platform_(platform), held_(entry->text()) {}
+
+    // Tells why text was refused once the field has undone the edit: an
+    // input method's text is refused before it is, and the box must not wait
+    // in the middle of it. One refusal is told once, and, like every handler,
+    // gives way to a box opened meanwhile.
+    void Refused(const QString& message) {
+        if (telling_) return;
+        telling_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this, message] {
+                telling_ = false;
+                if (!toolkit::MessageBoxOpen()) platform_.showMessage(entry_, message);
+            },
+            Qt::QueuedConnection);
+    }
+
+    // An edit the validator refuses is undone by the field itself; text set
+    // whole (setText, as the assistive technologies' edits do) is not, and
+    // goes back here to the last text the field held.
+    void Follow(const QString& text) {
+        if (Holds(text)) {
+            held_ = text;
+        } else {
+            entry_->setText(held_);
+        }
+    }
 
 protected:
+    // A typed character that is refused is left out, and the user told; an
+    // invisible one is left out silently; at the limit typing stops.
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->text() == QStringLiteral(",")) {
-            platform_.showMessage(qobject_cast<QWidget*>(watched), kUsePointMessage);
+        if (watched != entry_ || event->type() != QEvent::KeyPress) return false;
+        const auto& key = *static_cast<QKeyEvent*>(event);
+        if (const std::optional<QString> message = Refusal(key.text())) {
+            platform_.showMessage(entry_, *message);
             return true;
         }
-        return QObject::eventFilter(watched, event);
+        if (!TypesText(key)) return false;
+        QString visible = key.text();
+        int cursor = 0;
+        RemoveInvisibles(visible, cursor);
+        const qsizetype kept = entry_->text().size() - entry_->selectedText().size();
+        return visible.isEmpty() || kept + visible.size() > kMaxLength;
     }
 
 private:
+    QLineEdit* entry_;
     const toolkit::Platform& platform_;
+    QString held_;
+    bool telling_ = false;
 };
 
-// Refuses every edit that would leave a comma in the field: QLineEdit then
-// undoes it and reports inputRejected. It reports text cut at the length
-// limit the same way, so the validator remembers which of the two it was.
-class CommaRefusingValidator : public QValidator {
+// Refuses every change that would leave in the field what Refusal refuses,
+// and removes the invisible characters from every other.
+class RateValidator : public QValidator {
 public:
-    using QValidator::QValidator;
+    explicit RateValidator(RateGuard* guard) : QValidator(guard), guard_(guard) {}
 
-    State validate(QString& text, int& /*cursor*/) const override {
-        refusedComma_ = text.contains(QLatin1Char(','));
-        return refusedComma_ ? Invalid : Acceptable;
+    State validate(QString& text, int& cursor) const override {
+        if (const std::optional<QString> message = Refusal(text)) {
+            guard_->Refused(*message);
+            return Invalid;
+        }
+        RemoveInvisibles(text, cursor);
+        return Acceptable;
     }
 
-    bool takeRefusal() { return std::exchange(refusedComma_, false); }
-
 private:
-    mutable bool refusedComma_ = false;
+    RateGuard* guard_;
 };
 
 }  // namespace
 
-void Guard(QLineEdit* entry, const toolkit::Platform& platform) {
-    entry->installEventFilter(new RateKeyFilter(platform, entry));
-    auto* validator = new CommaRefusingValidator(entry);
-    entry->setValidator(validator);
-    QObject::connect(entry, &QLineEdit::inputRejected, entry, [entry, validator, &platform] {
-        if (!validator->takeRefusal()) return;
-        // Told once the field has undone the edit: an input method's text is
-        // refused before it is, and the box must not wait in the middle of it.
-        // Like every handler, the message gives way to a box opened meanwhile.
-        QMetaObject::invokeMethod(
-            entry,
-            [entry, &platform] {
-                if (!toolkit::MessageBoxOpen()) platform.showMessage(entry, kUsePointMessage);
-            },
-            Qt::QueuedConnection);
+std::optional<QString> Refusal(const QString& text) {
+    bool separator = false;
+    bool otherDigit = false;
+    qsizetype visible = 0;
+    ForEachCodePoint(text, [&](char32_t codePoint, qsizetype, qsizetype units) {
+        if (IsInvisible(codePoint)) return;
+        visible += units;
+        separator |= IsRefusedSeparator(codePoint);
+        otherDigit |= IsOtherScriptDigit(codePoint);
     });
+    if (separator) return kUsePointMessage;
+    if (otherDigit) return kUseLatinDigitsMessage;
+    if (visible > kMaxLength || text.size() >= kArrivalRoom) return kTooLongMessage;
+    return std::nullopt;
+}
+
+bool Holds(const QString& text) { return !Refusal(text) && !HasInvisible(text); }
+
+void Guard(QLineEdit* entry, const toolkit::Platform& platform) {
+    auto* guard = new RateGuard(entry, platform);
+    entry->installEventFilter(guard);
+    entry->setMaxLength(kArrivalRoom);
+    entry->setValidator(new RateValidator(guard));
+    QObject::connect(entry, &QLineEdit::textChanged, guard, [guard](const QString& text) { guard->Follow(text); });
 }
 
 }  // namespace rate_entry

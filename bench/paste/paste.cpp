@@ -1,22 +1,26 @@
-// What a 10 MB paste into a rate field costs: how long the paste, a "calcola",
-// a typed digit and a Backspace take, each until the window has repainted;
-// how busy the program is while it idles with the cursor blinking; and how
-// much more memory it holds than a converter that was never pasted into.
+// What a huge paste into a rate field costs, and what a full field costs: how
+// long a 10 MB paste takes to be refused whole (the field holds at most 32767
+// characters and cuts nothing), then a paste right at the limit, a "calcola",
+// a Backspace and a typed digit on the full field, each until the window has
+// repainted; how busy the program is while it idles with the cursor blinking;
+// and how much more memory it holds than a converter that was never pasted into.
 //
 // One binary, two roles, as bench_startup. The parent starts itself as a
 // child again and again, alternately an idle converter and one that takes
-// the paste, for each converter in turn, and compares the medians.
+// the pastes, for each converter in turn, and compares the medians.
 //
 //   bench_paste [rounds]          the parent, 5 rounds unless told
 //   bench_paste child idle Form2  open the converter, report its peak memory
 //   bench_paste child paste Form3 open it, paste, time the actions, report
 //
 // A child prints one line: its peak resident memory in KiB, then, for a
-// paste, the ms of the paste, calcola, digit and Backspace and the idle CPU %.
+// paste, the ms of the refused paste, the paste at the limit, calcola,
+// Backspace and digit, the idle CPU %, and the length the field ends with.
 
 #include "form1.h"
 #include "form2.h"
 #include "form3.h"
+#include "rate_entry.h"
 #include "rounds.h"
 #include "toolkit.h"
 #include "windowset.h"
@@ -124,17 +128,21 @@ void Key(QWidget* target, int key, const QString& text) {
     // A frequency picked everywhere, so "calcola" calculates.
     for (QComboBox* dropDown : converter->findChildren<QComboBox*>()) dropDown->setCurrentIndex(0);
     QGuiApplication::clipboard()->setText(QStringLiteral("1") + QString(kPasteChars - 1, QLatin1Char('2')));
+    const double refused = Timed([rate] { rate->paste(); });
+    if (!rate->text().isEmpty()) ExitNow(1);
+    // Twos: the rate is huge, and "calcola" formats it whole.
+    QGuiApplication::clipboard()->setText(QStringLiteral("1") + QString(rate_entry::kMaxLength - 1, QLatin1Char('2')));
     const double paste = Timed([rate] { rate->paste(); });
     auto* calculate =
         converter->controls().get<QAbstractButton>(form == "Form2" ? form2::kCalculate : form3::kCalculate);
     const double calcola = Timed([calculate] { calculate->click(); });
-    const double digit = Timed([rate] { Key(rate, Qt::Key_5, QStringLiteral("5")); });
     const double backspace = Timed([rate] { Key(rate, Qt::Key_Backspace, QString()); });
+    const double digit = Timed([rate] { Key(rate, Qt::Key_5, QStringLiteral("5")); });
     const double cpuBefore = CpuSeconds();
     RunEventLoopFor(kIdleMs);
     const double idleCpuPercent = 100 * (CpuSeconds() - cpuBefore) * 1000 / kIdleMs;
-    std::printf("%ld %.3f %.3f %.3f %.3f %.1f %lld\n", PeakKiB(), paste, calcola, digit, backspace, idleCpuPercent,
-                static_cast<long long>(rate->text().size()));
+    std::printf("%ld %.3f %.3f %.3f %.3f %.3f %.1f %lld\n", PeakKiB(), refused, paste, calcola, backspace, digit,
+                idleCpuPercent, static_cast<long long>(rate->text().size()));
     ExitNow(0);
 }
 
@@ -190,7 +198,7 @@ const char* Verdict(bool withinTarget) { return withinTarget ? "ok" : "OVER"; }
 
 void MeasureForm(const char* form, int rounds) {
     std::vector<double> idlePeak;
-    std::vector<std::vector<double>> pasted(7);
+    std::vector<std::vector<double>> pasted(8);
     for (int round = 0; round < rounds; ++round) {
         // Swapping who goes first keeps a slow drift of the machine from favouring either.
         for (int turn = 0; turn < 2; ++turn) {
@@ -208,18 +216,20 @@ void MeasureForm(const char* form, int rounds) {
     }
     const double idleMiB = Median(idlePeak) / 1024;
     const double pastedMiB = Median(pasted[0]) / 1024;
-    std::printf("\n%s, a 10 MB paste into Text2 (medians of %zu and %zu children; the field then holds %.0f chars)\n",
-                form, pasted[0].size(), idlePeak.size(), Median(pasted[6]));
+    std::printf(
+        "\n%s, a 10 MB paste into Text2 refused, then one at the limit (medians of %zu and %zu children;"
+        " the field then holds %.0f chars)\n",
+        form, pasted[0].size(), idlePeak.size(), Median(pasted[7]));
     std::printf("  peak memory %8.1f MiB against %.1f MiB idle: %+.1f MiB, ratio %.2f   <= +%.0f MiB  %s\n", pastedMiB,
                 idleMiB, pastedMiB - idleMiB, pastedMiB / idleMiB, kMemoryTargetMiB,
                 Verdict(pastedMiB - idleMiB <= kMemoryTargetMiB));
-    const char* actions[] = {"paste", "calcola", "a digit typed", "Backspace"};
-    for (std::size_t i = 0; i < 4; ++i) {
+    const char* actions[] = {"10 MB refused", "paste at limit", "calcola", "Backspace", "a digit typed"};
+    for (std::size_t i = 0; i < 5; ++i) {
         const double ms = Median(pasted[i + 1]);
         std::printf("  %-14s %10.2f ms   <= %.0f ms  %s\n", actions[i], ms, kActionTargetMs,
                     Verdict(ms <= kActionTargetMs));
     }
-    std::printf("  idle CPU with the cursor blinking: %.1f %%\n", Median(pasted[5]));
+    std::printf("  idle CPU with the cursor blinking: %.1f %%\n", Median(pasted[6]));
 }
 
 bool IsSet(const char* name) {
@@ -231,7 +241,7 @@ int RunParent(int rounds) {
     if (!IsSet("QT_QPA_PLATFORM") && !IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY")) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     }
-    std::printf("a 10 MB paste into the rate field, %d rounds, platform %s\n", rounds,
+    std::printf("a 10 MB paste into the rate field, then one at its limit, %d rounds, platform %s\n", rounds,
                 IsSet("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "from the display");
     std::fflush(stdout);
     MeasureForm("Form2", rounds);

@@ -1,7 +1,9 @@
 // Seeded random use of the real windows: clicks and keys through the window
 // system, typed and pasted text, switches between windows, assistive press
-// actions, and real message boxes answered at random. After every event the
-// windows must still be sound.
+// actions and text edits, and real message boxes answered at random. After
+// every event the windows must still be sound, and each rate field hold what
+// it shows: no comma or other refused character, nothing invisible, nothing
+// beyond the limit.
 //
 //   RANDOM_GUI_SEED      the seed to replay (a failure prints it); else one from the clock
 //   RANDOM_GUI_EVENTS    how many events at most, 4000 unless told
@@ -9,6 +11,7 @@
 #include "form1.h"
 #include "form2.h"
 #include "form3.h"
+#include "rate_entry.h"
 #include "test_support.h"
 #include "toolkit.h"
 #include "windowset.h"
@@ -173,12 +176,23 @@ private:
 
     int Pick(int count) { return static_cast<int>(random_.bounded(count)); }
 
+    // Digits, signs and letters, with the refused separators, digits of other
+    // scripts, and characters that show nothing.
     QString RandomText() {
-        static const QString alphabet = QStringLiteral("0123456789012345.,-+ ea");
+        static const QString alphabet =
+            QStringLiteral("0123456789012345.,-+ ea") + QStringLiteral("\u066b\u066c\u060c\uff0c\ufe50\ufe51") +
+            QStringLiteral("\uff15\u0665\u06f5") +
+            QStringLiteral("\u200e\u200f\u200d\u200b\ufeff\u2066\u00ad\t\r\u0001") + QChar(0);
         QString text;
         const int length = 1 + Pick(6);
         for (int i = 0; i < length; ++i) text += alphabet.at(Pick(static_cast<int>(alphabet.size())));
         return text;
+    }
+
+    // Now and then a text as long as the limit, or longer.
+    QString RandomLongOrShortText() {
+        if (Pick(3) != 0) return RandomText();
+        return RandomText() + QString(Pick(rate_entry::kMaxLength + 8000), QLatin1Char('7'));
     }
 
     void ActWithoutBox() {
@@ -188,7 +202,8 @@ private:
         if (choice < 30) return ClickButton(window);
         if (choice < 42) return TypeRate(window);
         if (choice < 56) return PasteRate(window);
-        if (choice < 66) return PickFrequency(window);
+        if (choice < 62) return EditRateAccessibly(window);
+        if (choice < 68) return PickFrequency(window);
         if (choice < 74) return PressKey(window);
         if (choice < 84) return PressByAccessibility(window);
         return ClickAnywhere(window);
@@ -258,10 +273,10 @@ private:
         auto* rate = Find<QLineEdit>(window, converter::kRate);
         if (!rate) return ClickButton(window);
         const QString text = RandomText();
-        Log(QStringLiteral("type \"%1\" into %2/Text2").arg(text, window->objectName()));
+        Log(QStringLiteral("type \"%1\" into %2/Text2").arg(Printable(text), window->objectName()));
         if (!toolkit::MessageBoxOpen()) rate->setFocus();
         for (QChar character : text) {
-            QTest::keyClick(window->windowHandle(), character.toLatin1());
+            TypeText(window->windowHandle(), QString(character));
             if (finished_) return;
         }
     }
@@ -270,15 +285,37 @@ private:
         auto* rate = Find<QLineEdit>(window, converter::kRate);
         if (!rate) return ClickButton(window);
         rate->setFocus();
-        const QString text = Pick(3) == 0 ? QString(1 + Pick(40000), QLatin1Char('7')) : RandomText();
+        const QString text = RandomLongOrShortText();
         QStringList routes = kPasteRoutes;
         routes.removeIf([](const QString& route) { return !PasteRouteAvailable(route); });
         const QString& route = routes.at(Pick(static_cast<int>(routes.size())));
         Log(QStringLiteral("paste \"%1\" (%2 chars) into %3/Text2 by %4")
-                .arg(text.left(12))
+                .arg(Printable(text.left(12)))
                 .arg(text.size())
                 .arg(window->objectName(), route));
         Paste(rate, route, text);
+    }
+
+    // As voice dictation or a screen reader's text editing would, with no box open.
+    void EditRateAccessibly(QWidget* window) {
+        auto* rate = Find<QLineEdit>(window, converter::kRate);
+        if (!rate) return ClickButton(window);
+        const QString text = RandomLongOrShortText();
+        const QString& route = kAccessibleRoutes.at(Pick(static_cast<int>(kAccessibleRoutes.size())));
+        Log(QStringLiteral("%1 \"%2\" (%3 chars) into %4/Text2")
+                .arg(route, Printable(text.left(12)))
+                .arg(text.size())
+                .arg(window->objectName()));
+        EditAccessibly(rate, route, text);
+    }
+
+    static QString Printable(const QString& text) {
+        QString shown;
+        for (QChar character : text) {
+            shown += character.isPrint() ? QString(character)
+                                         : QStringLiteral("\\u%1").arg(character.unicode(), 4, 16, QLatin1Char('0'));
+        }
+        return shown;
     }
 
     void PickFrequency(QWidget* window) {
@@ -330,8 +367,11 @@ private:
         for (QWidget* converter :
              {static_cast<QWidget*>(windows_->form2()), static_cast<QWidget*>(windows_->form3())}) {
             if (!converter) continue;
-            if (Find<QLineEdit>(converter, converter::kRate)->text().contains(QLatin1Char(','))) {
-                return Fail(converter->objectName() + QStringLiteral("/Text2 holds a comma"));
+            const QString rate = Find<QLineEdit>(converter, converter::kRate)->text();
+            if (!rate_entry::Holds(rate)) {
+                return Fail(
+                    converter->objectName() +
+                    QStringLiteral("/Text2 holds \"%1\" (%2 chars)").arg(Printable(rate.left(40))).arg(rate.size()));
             }
             const QString result = Find<QLabel>(converter, converter::kResult)->text();
             if (!result.isEmpty() && !resultPattern_.match(result).hasMatch()) {

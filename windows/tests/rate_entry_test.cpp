@@ -1,6 +1,9 @@
-// The rate field's guard: the comma never gets in by any road, the user
-// is told once, and everything else goes in as it came.
+// The rate field's guard: by every road text arrives, what "calcola" computes
+// is what the field shows, or the user is told why not. No comma and no other
+// decimal separator gets in, nor digits of other scripts; invisible characters
+// are removed; nothing is cut at the limit; the user is told once.
 #include "rate_entry.h"
+#include "rates.h"
 #include "test_support.h"
 
 #include <QAbstractButton>
@@ -10,7 +13,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTest>
 #include <QTimer>
 
@@ -18,13 +21,131 @@ using namespace test_support;
 
 namespace {
 
-// The rate field of the converter named form, after typing typed into it and bringing text in by route.
-QLineEdit* TypeThenPaste(WindowSet& windows, const QString& form, const QString& typed, const QString& route,
-                         const QString& text) {
-    auto* rate = Control<QLineEdit>(OpenConverter(windows, form), converter::kRate);
-    QTest::keyClicks(rate, typed);
-    Paste(rate, route, text);
-    return rate;
+QString Text(std::string_view utf8) { return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())); }
+
+// Every road: typing, the keyboard's and the mouse's pastes, a drop, an input
+// method, and the assistive technologies' edits.
+QStringList AllRoutes() { return QStringList{QStringLiteral("typed")} + kPasteRoutes + kAccessibleRoutes; }
+
+// What arrives, and what the field and "calcola" then give in Form2, nominal,
+// monthly (12). A typed text goes in one key at a time, so a refused character
+// alone is left out; typedField and typedTold say what that leaves.
+struct Arrival {
+    const char* name;
+    QString text;
+    QString field;
+    QStringList told;  // on arrival
+    QString result;    // after "calcola"; none when it asks for the rate instead
+    bool typeable = true;
+    QString typedField = {};
+    QStringList typedTold = {};
+    QString typedResult = {};
+};
+
+QString Monthly(const char* percent) { return QString::fromLatin1(percent) + QStringLiteral("   effettivo   mensile"); }
+
+QList<Arrival> Arrivals() {
+    const QString comma = rate_entry::kUsePointMessage;
+    const QString digits = rate_entry::kUseLatinDigitsMessage;
+    const QString tooLong = rate_entry::kTooLongMessage;
+    QList<Arrival> arrivals = {
+        {"point", QStringLiteral("5.5"), QStringLiteral("5.5"), {}, Monthly("0,46%")},
+        {"blanks, letters and signs",
+         QStringLiteral(" 5.5 tasso\tx "),
+         QStringLiteral(" 5.5 tasso\tx "),
+         {},
+         Monthly("0,46%"),
+         false},
+        {"signs and exponent", QStringLiteral("-1e3+"), QStringLiteral("-1e3+"), {}, Monthly("-83,33%")},
+        {"tab and line feed stay", QStringLiteral("5.5\t\n"), QStringLiteral("5.5\t\n"), {}, Monthly("0,46%"), false},
+        {"left-to-right marks around", QStringLiteral("\u200e5.5\u200e"), QStringLiteral("5.5"), {}, Monthly("0,46%")},
+        {"zero-width joiner before", QStringLiteral("\u200d5"), QStringLiteral("5"), {}, Monthly("0,42%")},
+        {"NUL before", QString(QChar(0)) + QStringLiteral("5.5"), QStringLiteral("5.5"), {}, Monthly("0,46%")},
+        {"right-to-left mark inside", QStringLiteral("5\u200f.5"), QStringLiteral("5.5"), {}, Monthly("0,46%")},
+        {"BOM, isolates, zero-width space, soft hyphen, controls",
+         QStringLiteral("\ufeff\u20665\u200b.\u00ad5\u2069\u0001\u007f\r") + QString::fromUcs4(U"\U000E0041"),
+         QStringLiteral("5.5"),
+         {},
+         Monthly("0,46%"),
+         false},
+        {"comma among letters", QStringLiteral("tasso: 5,5 %"), QString(), {comma}, QString(), false},
+        {"fullwidth digits",
+         QStringLiteral("\uff15.\uff15"),
+         QString(),
+         {digits},
+         QString(),
+         true,
+         QStringLiteral("."),
+         {digits, digits},
+         Monthly("0,00%")},
+        {"Arabic-Indic digits",
+         QStringLiteral("\u0665.\u06f5"),
+         QString(),
+         {digits},
+         QString(),
+         true,
+         QStringLiteral("."),
+         {digits, digits},
+         Monthly("0,00%")},
+        {"mathematical bold digit",
+         QStringLiteral("5.") + QString::fromUcs4(U"\U0001D7D3"),
+         QString(),
+         {digits},
+         QString(),
+         true,
+         QStringLiteral("5."),
+         {digits},
+         Monthly("0,42%")},
+        {"at the limit",
+         QStringLiteral("5.5") + QString(rate_entry::kMaxLength - 3, QLatin1Char(' ')),
+         QStringLiteral("5.5") + QString(rate_entry::kMaxLength - 3, QLatin1Char(' ')),
+         {},
+         Monthly("0,46%"),
+         false},
+        {"40 000 characters",
+         QStringLiteral("5.5") + QString(40000 - 3, QLatin1Char('0')),
+         QString(),
+         {tooLong},
+         QString(),
+         false},
+        {"point, a million zeros, 5e1000001",
+         QStringLiteral("0.") + QString(1000000, QLatin1Char('0')) + QStringLiteral("5e1000001"),
+         QString(),
+         {tooLong},
+         QString(),
+         false},
+        {"1, a million blanks, 2",
+         QStringLiteral("1") + QString(1000000, QLatin1Char(' ')) + QStringLiteral("2"),
+         QString(),
+         {tooLong},
+         QString(),
+         false},
+        {"comma early in a long text",
+         QStringLiteral("2,") + QString(40000, QLatin1Char('1')),
+         QString(),
+         {comma},
+         QString(),
+         false},
+    };
+    // The comma and every other decimal separator: refused whole, or left out when typed.
+    for (const char16_t separator : rate_entry::kRefusedSeparators) {
+        const QString text = QStringLiteral("5") + QChar(separator) + QStringLiteral("5");
+        arrivals.push_back(
+            {"", text, QString(), {comma}, QString(), true, QStringLiteral("55"), {comma}, Monthly("4,58%")});
+    }
+    return arrivals;
+}
+
+QString RowName(const Arrival& arrival) {
+    if (*arrival.name) return QString::fromLatin1(arrival.name);
+    return QStringLiteral("separator U+%1").arg(arrival.text.at(1).unicode(), 4, 16, QLatin1Char('0')).toUpper();
+}
+
+// Picks the monthly frequency, and annual as the new one in Form3, and clicks "calcola".
+void Calculate(QWidget* converter) {
+    converter->findChild<QComboBox*>(Name(form3::kCurrentFrequency))->setCurrentIndex(0);
+    if (auto* next = converter->findChild<QComboBox*>(Name(form3::kNewFrequency))) next->setCurrentIndex(5);
+    Control<QPushButton>(converter, CalculateButton(converter))->click();
 }
 
 }  // namespace
@@ -35,13 +156,15 @@ class RateEntryTest : public QObject, protected WindowsFixture {
 private slots:
     void init();
     void cleanup();
-    void commaIsRefusedWithOneMessage_data();
-    void commaIsRefusedWithOneMessage();
-    void pasteWithoutCommaGoesInUnchanged_data();
-    void pasteWithoutCommaGoesInUnchanged();
+    void calculatesWhatTheFieldShows_data();
+    void calculatesWhatTheFieldShows();
+    void refusedTextLeavesTheFieldAsItWas_data();
+    void refusedTextLeavesTheFieldAsItWas();
     void commaShowsTheRealMessageBox();
-    void rateFieldHoldsQtsDefaultLimit_data();
-    void rateFieldHoldsQtsDefaultLimit();
+    void typingStopsAtTheLimit_data();
+    void typingStopsAtTheLimit();
+    void calculateRechecksTheRate_data();
+    void calculateRechecksTheRate();
 };
 
 void RateEntryTest::init() {
@@ -51,71 +174,108 @@ void RateEntryTest::init() {
 
 void RateEntryTest::cleanup() { RemoveWindows(); }
 
-void RateEntryTest::commaIsRefusedWithOneMessage_data() {
+void RateEntryTest::calculatesWhatTheFieldShows_data() {
     QTest::addColumn<QString>("form");
     QTest::addColumn<QString>("route");
-    QTest::addColumn<QString>("pasted");
-    QTest::addColumn<QString>("kept");  // after "7" was typed
-    for (const char* form : {"Form2", "Form3"}) {
-        // Typed, the comma alone is filtered out; the digits around it go in.
-        QTest::addRow("%s typed", form) << form << "typed"
-                                        << "5,5"
-                                        << "755";
-        for (const QString& route : kPasteRoutes) {
-            QTest::addRow("%s %s", form, qPrintable(route)) << form << route << "5,5"
-                                                            << "7";
+    QTest::addColumn<QString>("arriving");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QStringList>("told");  // on arrival, then by "calcola"
+    QTest::addColumn<QString>("result");
+    const QString askForRate = Text(calc::kAskForRate);
+    for (const Arrival& arrival : Arrivals()) {
+        for (const QString& route : AllRoutes()) {
+            const bool typed = route == QLatin1String("typed");
+            if (typed && !arrival.typeable) continue;
+            const bool typedDiffers = typed && !arrival.typedTold.isEmpty();
+            const QString field = typedDiffers ? arrival.typedField : arrival.field;
+            QStringList told = typedDiffers ? arrival.typedTold : arrival.told;
+            const QString result = typedDiffers ? arrival.typedResult : arrival.result;
+            if (result.isEmpty()) told << askForRate;
+            QTest::addRow("%s, %s", qPrintable(RowName(arrival)), qPrintable(route))
+                << "Form2" << route << arrival.text << field << told << result;
         }
-        QTest::addRow("%s only a comma", form) << form << "Ctrl+V"
-                                               << ","
-                                               << "7";
-        QTest::addRow("%s comma among letters", form) << form << "paste()"
-                                                      << "tasso: 5,5 %"
-                                                      << "7";
-        QTest::addRow("%s comma early in a long paste", form)
-            << form << "paste()" << QStringLiteral("2,") + QString(40000, QLatin1Char('1')) << "7";
     }
+    // Form3 has the same field: monthly to annual.
+    const QString comma = rate_entry::kUsePointMessage;
+    for (const QString& route : kAccessibleRoutes) {
+        QTest::addRow("Form3 comma, %s", qPrintable(route)) << "Form3" << route << "5,5"
+                                                            << "" << QStringList{comma, askForRate} << "";
+    }
+    QTest::addRow("Form3 Arabic decimal separator, typed")
+        << "Form3"
+        << "typed"
+        << "5\u066b5"
+        << "55" << QStringList{comma} << "19130,05%  effettivo  annuale";
+    QTest::addRow("Form3 right-to-left marks, paste()") << "Form3"
+                                                        << "paste()"
+                                                        << "\u200f5.5\u200f"
+                                                        << "5.5" << QStringList{} << "90,12%  effettivo  annuale";
 }
 
-void RateEntryTest::commaIsRefusedWithOneMessage() {
+void RateEntryTest::calculatesWhatTheFieldShows() {
     QFETCH(QString, form);
     QFETCH(QString, route);
-    QFETCH(QString, pasted);
-    QFETCH(QString, kept);
+    QFETCH(QString, arriving);
+    QFETCH(QString, field);
+    QFETCH(QStringList, told);
+    QFETCH(QString, result);
     if (!PasteRouteAvailable(route)) QSKIP("this platform has no selection to paste with the middle button");
-    QLineEdit* rate = TypeThenPaste(*windows_, form, QStringLiteral("7"), route, pasted);
-    QCOMPARE(rate->text(), kept);
-    QTRY_COMPARE(recorder_->messages, QStringList{rate_entry::kUsePointMessage});
-    QTest::qWait(20);
-    QCOMPARE(recorder_->messages, QStringList{rate_entry::kUsePointMessage});
-
-    // The refused paste leaves nothing behind to undo into the field.
-    QTest::keyClick(rate, Qt::Key_Z, Qt::ControlModifier);
-    QVERIFY(!rate->text().contains(QLatin1Char(',')));
+    QWidget* converter = OpenConverter(*windows_, form);
+    auto* rate = Control<QLineEdit>(converter, converter::kRate);
+    rate->setFocus();
+    Paste(rate, route, arriving);
+    QTest::qWait(10);  // a message is told once the field has undone the edit
+    const QString held = rate->text();
+    Calculate(converter);
+    QTest::qWait(10);
+    QCOMPARE(held, field);
+    QCOMPARE(recorder_->messages, told);
+    QCOMPARE(Control<QLabel>(converter, converter::kResult)->text(), InRegionalSettings(result));
 }
 
-void RateEntryTest::pasteWithoutCommaGoesInUnchanged_data() {
-    QTest::addColumn<QString>("form");
+void RateEntryTest::refusedTextLeavesTheFieldAsItWas_data() {
     QTest::addColumn<QString>("route");
-    QTest::addColumn<QString>("pasted");
-    for (const char* form : {"Form2", "Form3"}) {
-        for (const QString& route : kPasteRoutes)
-            QTest::addRow("%s %s", form, qPrintable(route)) << form << route << "5.5";
-        QTest::addRow("%s blanks and letters", form) << form << "Ctrl+V"
-                                                     << " 5.5 tasso\tx ";
-        QTest::addRow("%s signs and exponent", form) << form << "drop"
-                                                     << "-1e3+";
+    QTest::addColumn<QString>("arriving");
+    QTest::addColumn<QString>("message");
+    const struct {
+        const char* name;
+        QString text;
+        QString message;
+    } refused[] = {
+        {"comma", QStringLiteral("5,5"), rate_entry::kUsePointMessage},
+        {"only a comma", QStringLiteral(","), rate_entry::kUsePointMessage},
+        {"Arabic decimal separator", QStringLiteral("5\u066b5"), rate_entry::kUsePointMessage},
+        {"fullwidth digit", QStringLiteral("\uff15"), rate_entry::kUseLatinDigitsMessage},
+        {"one past the limit", QString(rate_entry::kMaxLength + 1, QLatin1Char('1')), rate_entry::kTooLongMessage},
+    };
+    for (const auto& text : refused) {
+        for (const QString& route : kPasteRoutes + kAccessibleRoutes) {
+            QTest::addRow("%s, %s", text.name, qPrintable(route)) << route << text.text << text.message;
+        }
     }
 }
 
-void RateEntryTest::pasteWithoutCommaGoesInUnchanged() {
-    QFETCH(QString, form);
+// The field held "7": a refused text
+// changes nothing, leaves nothing behind to undo into the field, and is told once.
+void RateEntryTest::refusedTextLeavesTheFieldAsItWas() {
     QFETCH(QString, route);
-    QFETCH(QString, pasted);
+    QFETCH(QString, arriving);
+    QFETCH(QString, message);
     if (!PasteRouteAvailable(route)) QSKIP("this platform has no selection to paste with the middle button");
-    QLineEdit* rate = TypeThenPaste(*windows_, form, QStringLiteral("1"), route, pasted);
-    QCOMPARE(rate->text(), QStringLiteral("1") + pasted);
-    QTest::qWait(20);
-    QVERIFY(recorder_->messages.isEmpty());
+    for (const char* form : {"Form2", "Form3"}) {
+        recorder_->messages.clear();
+        auto* rate = Control<QLineEdit>(OpenConverter(*windows_, QString::fromLatin1(form)), converter::kRate);
+        rate->setFocus();
+        QTest::keyClick(rate, '7');
+        Paste(rate, route, arriving);
+        QCOMPARE(rate->text(), QStringLiteral("7"));
+        QTRY_COMPARE(recorder_->messages, QStringList{message});
+        QTest::qWait(20);
+        QCOMPARE(recorder_->messages, QStringList{message});
+        QTest::keyClick(rate, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(rate_entry::Holds(rate->text()));
+        Control<QPushButton>(rate->window(), BackButton(rate->window()))->click();
+    }
 }
 
 void RateEntryTest::commaShowsTheRealMessageBox() {
@@ -152,35 +312,65 @@ void RateEntryTest::commaShowsTheRealMessageBox() {
     QCOMPARE(Control<QLineEdit>(&form2, form2::kRate)->text(), QStringLiteral("15"));
 }
 
-void RateEntryTest::rateFieldHoldsQtsDefaultLimit_data() {
+void RateEntryTest::typingStopsAtTheLimit_data() {
     QTest::addColumn<QString>("form");
-    QTest::addColumn<QString>("result");  // for the rate 12 the field keeps
+    QTest::addColumn<QString>("result");  // for the rate 12 the field holds
     QTest::newRow("nominal-effective") << "Form2"
                                        << "1,00%   effettivo   mensile";
     QTest::newRow("frequency") << "Form3"
-                               << "12,00%  effettivo  annuale";
+                               << "289,60%  effettivo  annuale";
 }
 
-void RateEntryTest::rateFieldHoldsQtsDefaultLimit() {
+// At the limit a key adds nothing and tells nothing, as in any entry; the
+// limit is the drop-downs' edit fields' own.
+void RateEntryTest::typingStopsAtTheLimit() {
     QFETCH(QString, form);
     QFETCH(QString, result);
     QWidget* converter = OpenConverter(*windows_, form);
     auto* rate = Control<QLineEdit>(converter, converter::kRate);
-    QCOMPARE(rate->maxLength(), 32767);
-    QCOMPARE(rate->maxLength(), Control<QComboBox>(converter, form3::kCurrentFrequency)->lineEdit()->maxLength());
+    QCOMPARE(rate_entry::kMaxLength, 32767);
+    QCOMPARE(rate_entry::kMaxLength, Control<QComboBox>(converter, form3::kCurrentFrequency)->lineEdit()->maxLength());
 
     // Blanks are read past: a 9 beyond the limit would make the rate 129.
-    const QString pasted = QStringLiteral("12") + QString(32765, QLatin1Char(' ')) + QStringLiteral("9");
-    Paste(rate, QStringLiteral("paste()"), pasted);
-    QCOMPARE(rate->text().size(), 32767);
-    QCOMPARE(rate->text(), pasted.left(32767));
+    const QString full = QStringLiteral("12") + QString(rate_entry::kMaxLength - 2, QLatin1Char(' '));
+    Paste(rate, QStringLiteral("paste()"), full);
+    TypeText(rate, QStringLiteral("9 "));
+    QTest::qWait(10);
+    QCOMPARE(rate->text(), full);
     QVERIFY(recorder_->messages.isEmpty());
 
-    // Form2's one drop-down has the name of Form3's first.
-    Pick(Control<QComboBox>(converter, form3::kCurrentFrequency), form == QLatin1String("Form2") ? 0 : 5);
-    if (auto* next = converter->findChild<QComboBox*>(Name(form3::kNewFrequency))) Pick(next, 5);
-    Control<QPushButton>(converter, CalculateButton(converter))->click();
+    Calculate(converter);
     QCOMPARE(Control<QLabel>(converter, converter::kResult)->text(), InRegionalSettings(result));
+}
+
+void RateEntryTest::calculateRechecksTheRate_data() {
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("rate");
+    QTest::addColumn<QString>("message");
+    for (const char* form : {"Form2", "Form3"}) {
+        QTest::addRow("%s comma", form) << form << "5,5" << rate_entry::kUsePointMessage;
+        QTest::addRow("%s fullwidth comma", form) << form << "5\uff0c5" << rate_entry::kUsePointMessage;
+        QTest::addRow("%s Arabic-Indic digit", form) << form << "\u0665" << rate_entry::kUseLatinDigitsMessage;
+    }
+}
+
+// Should a text the guard refuses ever stand in the field, "calcola" tells
+// why instead of computing a number the user did not see.
+void RateEntryTest::calculateRechecksTheRate() {
+    QFETCH(QString, form);
+    QFETCH(QString, rate);
+    QFETCH(QString, message);
+    QWidget* converter = OpenConverter(*windows_, form);
+    auto* field = Control<QLineEdit>(converter, converter::kRate);
+    field->setValidator(nullptr);
+    {
+        const QSignalBlocker unguarded(field);
+        field->setText(rate);
+    }
+    Calculate(converter);
+    QTest::qWait(10);
+    QCOMPARE(recorder_->messages, QStringList{message});
+    QVERIFY(Control<QLabel>(converter, converter::kResult)->text().isEmpty());
 }
 
 QTEST_MAIN(RateEntryTest)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -204,21 +205,62 @@ inline void DropText(QLineEdit* entry, const QString& text) {
     QApplication::sendEvent(entry, &drop);
 }
 
+// Types text one character at a time, as a keyboard of any script would:
+// each key event carries its character, also when it is not ASCII; a
+// control character comes with no key of its own.
+template <class Target>
+void TypeText(Target* target, const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar first = text.at(i);
+        if (first.unicode() >= 0x20 && first.unicode() < 0x7f) {
+            QTest::keyClick(target, char(first.unicode()));
+            continue;
+        }
+        QString character(first);
+        if (first.isHighSurrogate() && i + 1 < text.size()) character += text.at(++i);
+        QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, character, Qt::NoModifier);
+    }
+}
+
 // Every road by which text reaches a line edit other than typing it.
 inline const QStringList kPasteRoutes = {"paste()",      "Ctrl+V", "Shift+Insert", "context menu",
                                          "middle click", "drop",   "input method"};
+
+// The roads of assistive technologies, through the field's accessible interface:
+// setting its value, and the editable-text calls that voice dictation and screen
+// readers make (the desktop's "set text contents" is a replacement of the whole text).
+inline const QStringList kAccessibleRoutes = {"accessible value", "accessible insert", "accessible replace"};
+
+// Brings text into entry as an assistive technology does, by one of kAccessibleRoutes.
+inline void EditAccessibly(QLineEdit* entry, const QString& route, const QString& text) {
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(entry);
+    if (!accessible || !accessible->textInterface() || !accessible->editableTextInterface()) {
+        qFatal("%s has no editable accessible text", qPrintable(entry->objectName()));
+    }
+    const int length = accessible->textInterface()->characterCount();
+    if (route == QLatin1String("accessible value")) {
+        accessible->setText(QAccessible::Value, text);
+    } else if (route == QLatin1String("accessible insert")) {
+        accessible->editableTextInterface()->insertText(accessible->textInterface()->cursorPosition(), text);
+    } else if (route == QLatin1String("accessible replace")) {
+        accessible->editableTextInterface()->replaceText(0, length, text);
+    } else {
+        qFatal("no accessible route %s", qPrintable(route));
+    }
+}
 
 // The middle button pastes the selection, which not every platform has.
 inline bool PasteRouteAvailable(const QString& route) {
     return route != QLatin1String("middle click") || QGuiApplication::clipboard()->supportsSelection();
 }
 
-// Brings text into entry by route: one of kPasteRoutes, or "typed".
+// Brings text into entry by route: one of kPasteRoutes or kAccessibleRoutes, or "typed".
 inline void Paste(QLineEdit* entry, const QString& route, const QString& text) {
+    if (kAccessibleRoutes.contains(route)) return EditAccessibly(entry, route, text);
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->setText(text);
     if (route == QLatin1String("typed")) {
-        QTest::keyClicks(entry, text);
+        TypeText(entry, text);
     } else if (route == QLatin1String("paste()")) {
         entry->paste();
     } else if (route == QLatin1String("Ctrl+V")) {
