@@ -24,13 +24,16 @@ bool CaptionFits(const QWidget* control);
 // family's own narrower face is used where it has one; only then a smaller size.
 void FitCaption(QWidget* control);
 
-// A push button whose caption wraps at word boundaries inside its box.
+// A push button whose caption wraps at word boundaries inside its box, and
+// that Return and Enter press as Space does, though no button is the default.
 class WrappingButton : public QPushButton {
 public:
     using QPushButton::QPushButton;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
 };
 
 // The bordered result label. Its line wraps at word boundaries and, once the
