@@ -36,6 +36,17 @@ QRadioButton* MakeOptionButton(const ControlSpec& row, QWidget* parent) {
     return option;
 }
 
+QLineEdit* MakeTextEntry(QWidget* parent) {
+    // Qt's default limit of 32767 characters, as in the drop-downs' edit fields: no rate
+    // comes near it, and a huge paste cannot take the memory and time of a huge line.
+    auto* entry = new QLineEdit(parent);
+    // Qt's caret starts at no position, and its first move, as the entry first takes the focus,
+    // is reported ahead of the focus: a screen reader takes it for the focus and says nothing.
+    // Made now, before anything is shown, that move leaves the first visit spoken.
+    entry->setCursorPosition(0);
+    return entry;
+}
+
 QWidget* MakeControl(const ControlSpec& row, QWidget* parent) {
     switch (row.kind) {
         case Kind::PushButton: {
@@ -48,11 +59,9 @@ QWidget* MakeControl(const ControlSpec& row, QWidget* parent) {
         case Kind::ResultLabel:
             return new captions::ResultLabel(parent);
         case Kind::TextEntry:
-            // Qt's default limit of 32767 characters, as in the drop-downs' edit fields: no rate
-            // comes near it, and a huge paste cannot take the memory and time of a huge line.
-            return new QLineEdit(parent);
+            return MakeTextEntry(parent);
         case Kind::DropDown:
-            return new PickingDropDown(row.entries, parent);
+            return new PickingDropDown(row.entries, row.entryDescriptions, parent);
         case Kind::OptionButton:
             return MakeOptionButton(row, parent);
         case Kind::GroupBox:
@@ -83,11 +92,16 @@ void ChainTabOrder(std::span<const ControlSpec> specs, Controls& built) {
 
 }  // namespace
 
-PickingDropDown::PickingDropDown(std::span<const std::string_view> entries, QWidget* parent) : QComboBox(parent) {
+PickingDropDown::PickingDropDown(std::span<const std::string_view> entries,
+                                 std::span<const std::string_view> descriptions, QWidget* parent)
+    : QComboBox(parent) {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     setCompleter(nullptr);
-    for (std::string_view entry : entries) addItem(Text(entry));
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        addItem(Text(entries[i]));
+        if (i < descriptions.size()) setItemData(int(i), Text(descriptions[i]), Qt::AccessibleDescriptionRole);
+    }
     setCurrentIndex(-1);
 
     QLineEdit* edit = lineEdit();

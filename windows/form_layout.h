@@ -33,15 +33,19 @@ struct ControlSpec {
     colours::Fill fill = colours::Fill::Inherited;
     std::string_view labelledBy = {};                // the label naming a text entry or drop-down
     std::span<const std::string_view> entries = {};  // a drop-down's list, UTF-8
-    bool selected = false;                           // option button selected at load
+    // What each entry means, by index, told to assistive technologies (UTF-8).
+    std::span<const std::string_view> entryDescriptions = {};
+    bool selected = false;  // option button selected at load
     bool hidden = false;
 };
 
 // A drop-down with an edit field where only picking from the list selects:
 // typing clears the selection but keeps the typed text, Enter adds nothing.
+// Entry i has descriptions[i], where there is one, as its accessible description.
 class PickingDropDown : public QComboBox {
 public:
-    PickingDropDown(std::span<const std::string_view> entries, QWidget* parent);
+    PickingDropDown(std::span<const std::string_view> entries, std::span<const std::string_view> descriptions,
+                    QWidget* parent);
 };
 
 // The controls of one window, by name.
