@@ -1,5 +1,6 @@
 #include "converter.h"
 
+#include "announcement.h"
 #include "captions.h"
 #include "navigation.h"
 #include "rate_entry.h"
@@ -45,19 +46,25 @@ FormDesign ConverterDesign(const QString& objectName, std::span<const form_layou
 
 ConverterWindow::ConverterWindow(const FormDesign& design, Navigation& navigation, std::string_view calculateButton,
                                  std::string_view backButton)
-    : FormWindow(design, navigation.platform().endProgram), navigation_(navigation) {
-    toolkit::OnClick(controls().get<QAbstractButton>(calculateButton), this, [this] { ShowOutcome(Calculate()); });
+    : FormWindow(design, navigation.platform().endProgram),
+      navigation_(navigation),
+      calculate_(controls().get<QAbstractButton>(calculateButton)) {
+    toolkit::OnClick(calculate_, this, [this] { ShowOutcome(Calculate()); });
     toolkit::OnClick(controls().get<QAbstractButton>(kClear), this, [this] { Clear(); });
     toolkit::OnClick(controls().get<QAbstractButton>(backButton), this, [this] { navigation_.ShowMenu(); });
     rate_entry::Guard(controls().get<QLineEdit>(kRate), navigation_.platform());
 }
 
-// A result becomes the result label's line; a message goes to the message box.
+// A result becomes the result label's line, is spoken without moving the
+// focus and stays in the description of "calcola", to be asked for again; a
+// message goes to the message box, which is spoken as it opens.
 void ConverterWindow::ShowOutcome(const calc::Outcome& outcome) {
     auto* result = controls().get<captions::ResultLabel>(kResult);
     const QString text = QString::fromStdString(outcome.text);
     if (outcome.kind == calc::Outcome::Kind::Result) {
         result->setLine(text);
+        calculate_->setAccessibleDescription(text);
+        announcement::Announce(result, text);
     } else {
         navigation_.platform().showMessage(this, text);
     }
@@ -67,6 +74,7 @@ void ConverterWindow::Clear() {
     controls().get<QLineEdit>(kRate)->clear();
     for (QComboBox* dropDown : surface()->findChildren<QComboBox*>()) dropDown->setCurrentIndex(-1);
     controls().get<QLabel>(kResult)->clear();
+    calculate_->setAccessibleDescription(QString());
 }
 
 // Layout rows, one a control.

@@ -14,6 +14,7 @@
 #include <vector>
 
 class Navigation;
+class QAbstractButton;
 class QComboBox;
 
 namespace converter {
@@ -48,6 +49,7 @@ private:
     void Clear();
 
     Navigation& navigation_;
+    QAbstractButton* calculate_;
 };
 
 // "risultato" and, under it, the bordered result label.
