@@ -7,6 +7,7 @@
 #include "colours.h"
 
 #include <QComboBox>
+#include <QGroupBox>
 #include <QHash>
 #include <QString>
 #include <QWidget>
@@ -46,6 +47,16 @@ class PickingDropDown : public QComboBox {
 public:
     PickingDropDown(std::span<const std::string_view> entries, std::span<const std::string_view> descriptions,
                     QWidget* parent);
+};
+
+// A group box whose title is also text to assistive technologies: a screen
+// reader's review of the window, which reads text and not the names of
+// containers, then reads the title before the group's lines.
+class TitledGroup : public QGroupBox {
+    Q_OBJECT
+
+public:
+    TitledGroup(const QString& title, QWidget* parent);
 };
 
 // The controls of one window, by name.
