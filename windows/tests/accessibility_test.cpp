@@ -324,9 +324,17 @@ void AccessibilityTest::legendIsOneNamedGroupOfItsLines_data() {
 
 void AccessibilityTest::legendIsOneNamedGroupOfItsLines() {
     QFETCH(QString, form);
-    QAccessibleInterface* legend = QAccessible::queryAccessibleInterface(Control<QGroupBox>(&Open(form), "Frame2"));
+    auto* group = Control<QGroupBox>(&Open(form), "Frame2");
+    QAccessibleInterface* legend = QAccessible::queryAccessibleInterface(group);
     QCOMPARE(legend->role(), QAccessible::Grouping);
     QCOMPARE(legend->text(QAccessible::Name), QStringLiteral("Legenda frequenze"));
+    // A review of the window reads text, found where it is drawn: the title, above the lines.
+    QAccessibleTextInterface* title = legend->textInterface();
+    QVERIFY(title);
+    QCOMPARE(title->text(0, title->characterCount()), QStringLiteral("Legenda frequenze"));
+    const QRect firstLetter = title->characterRect(0);
+    QVERIFY(QRect(group->mapToGlobal(QPoint(0, 0)), group->size()).contains(firstLetter));
+    QVERIFY(firstLetter.bottom() < legend->child(0)->rect().top());
     QStringList lines;
     for (int i = 0; i < legend->childCount(); ++i) lines << legend->child(i)->text(QAccessible::Name);
     QCOMPARE(lines, kLegend);
