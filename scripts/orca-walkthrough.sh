@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs the Orca screen reader headless and does the nominal/effective conversion by keyboard,
+# Runs the Orca screen reader headless and does the nominal/effective conversion by keyboard, then
+# reads the window in flat review (the legend among it),
 # printing what Orca said after each step, as a blind user would hear it.
 #
 #   scripts/orca-walkthrough.sh [program]     (default: build/default/windows/brivatto)
@@ -223,6 +224,7 @@ walkthrough() {
     step "Tab to the frequency drop-down" tab_to "combo box"
     step "Down" key Down
     step "Alt+Down (opens the list)" key alt+Down
+    step "Down in the open list" key Down
     step "Escape (closes the list)" key Escape
     tab_key=shift+Tab step "Shift+Tab to \"calcola\"" tab_to "push button" "calcola"
     step "Space on \"calcola\"" key space
@@ -233,6 +235,14 @@ walkthrough() {
     step "Tab to \"calcola\"" tab_to "push button" "calcola"
     step "Space on \"calcola\" with an empty rate" key space
     step "Space on the box's OK" key space
+    step "flat review on (KP_Subtract)" key KP_Subtract
+    step "flat review, top line (Insert+KP_Home)" key Insert+KP_Home
+    step "flat review, next line (KP_Page_Up)" key KP_Page_Up
+    step "flat review, the object under review (Insert+KP_Begin)" key Insert+KP_Begin
+    local line
+    for line in 1 2 3 4 5 6 7; do
+        step "flat review, next line (KP_Page_Up)" key KP_Page_Up
+    done
 }
 
 main() {
