@@ -239,9 +239,9 @@ walkthrough() {
     step "flat review, top line (Insert+KP_Home)" key Insert+KP_Home
     step "flat review, next line (KP_Page_Up)" key KP_Page_Up
     step "flat review, the object under review (Insert+KP_Begin)" key Insert+KP_Begin
-    local line
-    for line in 1 2 3 4 5 6 7; do
-        step "flat review, next line (KP_Page_Up)" key KP_Page_Up
+    local lines
+    for lines in 1 2 3 4 5 6 7; do
+        step "flat review, next line (KP_Page_Up), $lines after the title" key KP_Page_Up
     done
 }
 
