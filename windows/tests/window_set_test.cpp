@@ -150,7 +150,8 @@ void WindowSetTest::backAndForthQuicklyLeavesOneWindow() {
     const Step back2{"Form2", form2::kBack};
     const Step back3{"Form3", form3::kBack};
     for (const Step& road : {toForm2, back2, toForm3, back3, toForm2, back2, toForm2, back2, toForm3, back3}) {
-        const QByteArray where = road.window + QByteArray(" ") + QByteArray(road.button.data(), road.button.size());
+        const QByteArray where =
+            road.window + QByteArray(" ") + QByteArray(road.button.data(), qsizetype(road.button.size()));
         const char* step = where.constData();
         bool clicked = false;
         for (QWidget* shown : VisibleWindowsNow()) {
