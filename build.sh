@@ -10,7 +10,8 @@ program_packages=(cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins libgl-dev l
 package_packages=(dpkg-dev file)
 test_packages=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev adwaita-qt6 qt6ct
                clang-format clang-tidy cppcheck shellcheck python3 git desktop-file-utils appstream
-               lintian devscripts man-db binutils)
+               lintian devscripts man-db binutils
+               dbus at-spi2-core)  # the accessibility tests run on the accessibility bus, on their own X server
 # The start-up benchmark, built with the tests, runs the program on its own X server under a window manager.
 bench_packages=(libxcb-damage0-dev xvfb openbox)
 

@@ -2,6 +2,7 @@
 
 #include <QFontInfo>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QRadioButton>
 #include <QStyleOptionButton>
@@ -93,6 +94,12 @@ bool UseNarrowerFace(QWidget* control) {
     return false;
 }
 
+// Return, or Enter on the keypad, with no other modifier.
+bool IsReturn(const QKeyEvent* key) {
+    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+           (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
 }  // namespace
 
 QRect CaptionBox(const QWidget* control) {
@@ -153,6 +160,28 @@ void WrappingButton::paintEvent(QPaintEvent*) {
     painter.drawControl(QStyle::CE_PushButton, option);
     painter.drawItemText(CaptionBox(this), Qt::AlignCenter | Qt::TextWordWrap, option.palette, isEnabled(), caption,
                          QPalette::ButtonText);
+}
+
+// As Space: the button goes down on the press and clicks on the release; a
+// held key repeats nothing.
+void WrappingButton::keyPressEvent(QKeyEvent* event) {
+    if (!IsReturn(event)) {
+        QPushButton::keyPressEvent(event);
+        return;
+    }
+    if (!event->isAutoRepeat()) setDown(true);
+    event->accept();
+}
+
+void WrappingButton::keyReleaseEvent(QKeyEvent* event) {
+    if (!IsReturn(event)) {
+        QPushButton::keyReleaseEvent(event);
+        return;
+    }
+    event->accept();
+    if (event->isAutoRepeat() || !isDown()) return;
+    setDown(false);
+    click();
 }
 
 ResultLabel::ResultLabel(QWidget* parent) : QLabel(parent) {

@@ -27,13 +27,16 @@ bool CaptionFits(const QWidget* control);
 // size, down to the smallest a caption takes at scale.
 void FitCaption(QWidget* control, toolkit::LayoutScale scale);
 
-// A push button whose caption wraps at word boundaries inside its box.
+// A push button whose caption wraps at word boundaries inside its box, and
+// that Return and Enter press as Space does, though no button is the default.
 class WrappingButton : public QPushButton {
 public:
     using QPushButton::QPushButton;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
 };
 
 // The bordered result label. Its line wraps at word boundaries and, once the

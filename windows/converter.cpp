@@ -1,5 +1,6 @@
 #include "converter.h"
 
+#include "announcement.h"
 #include "captions.h"
 #include "navigation.h"
 #include "rate_entry.h"
@@ -45,8 +46,10 @@ FormDesign ConverterDesign(const QString& objectName, std::span<const form_layou
 
 ConverterWindow::ConverterWindow(const FormDesign& design, Navigation& navigation, std::string_view calculateButton,
                                  std::string_view backButton)
-    : FormWindow(design, navigation.platform().endProgram), navigation_(navigation) {
-    toolkit::OnClick(controls().get<QAbstractButton>(calculateButton), this, [this] { CalculateAndShow(); });
+    : FormWindow(design, navigation.platform().endProgram),
+      navigation_(navigation),
+      calculate_(controls().get<QAbstractButton>(calculateButton)) {
+    toolkit::OnClick(calculate_, this, [this] { CalculateAndShow(); });
     toolkit::OnClick(controls().get<QAbstractButton>(kClear), this, [this] { Clear(); });
     toolkit::OnClick(controls().get<QAbstractButton>(backButton), this, [this] { navigation_.ShowMenu(); });
     rate_entry::Guard(controls().get<QLineEdit>(kRate), navigation_.platform());
@@ -62,12 +65,16 @@ void ConverterWindow::CalculateAndShow() {
     ShowOutcome(Calculate());
 }
 
-// A result becomes the result label's line; a message goes to the message box.
+// A result becomes the result label's line, is spoken without moving the
+// focus and stays in the description of "calcola", to be asked for again; a
+// message goes to the message box, which is spoken as it opens.
 void ConverterWindow::ShowOutcome(const calc::Outcome& outcome) {
     auto* result = controls().get<captions::ResultLabel>(kResult);
     const QString text = QString::fromStdString(outcome.text);
     if (outcome.kind == calc::Outcome::Kind::Result) {
         result->setLine(text);
+        calculate_->setAccessibleDescription(text);
+        announcement::Announce(result, text);
     } else {
         navigation_.platform().showMessage(this, text);
     }
@@ -77,6 +84,7 @@ void ConverterWindow::Clear() {
     controls().get<QLineEdit>(kRate)->clear();
     for (QComboBox* dropDown : surface()->findChildren<QComboBox*>()) dropDown->setCurrentIndex(-1);
     controls().get<QLabel>(kResult)->clear();
+    calculate_->setAccessibleDescription(QString());
 }
 
 // Layout rows, one a control.
@@ -108,6 +116,16 @@ void AppendNameTable(std::vector<ControlSpec>& specs, int left, int top) {
     }
 }
 // clang-format on
+
+// The drop-downs' entries are the default NameTable's numbers, row by row.
+std::span<const std::string_view> FrequencyNames() {
+    static const std::array<std::string_view, 6> names = [] {
+        std::array<std::string_view, 6> byRow;
+        for (std::size_t row = 0; row < byRow.size(); ++row) byRow[row] = DefaultRows()[row].name;
+        return byRow;
+    }();
+    return names;
+}
 
 calc::NameTable ReadNameTable(const form_layout::Controls& controls) {
     calc::NameTable table;

@@ -14,6 +14,7 @@
 #include <vector>
 
 class Navigation;
+class QAbstractButton;
 class QComboBox;
 
 namespace converter {
@@ -49,6 +50,7 @@ private:
     void Clear();
 
     Navigation& navigation_;
+    QAbstractButton* calculate_;
 };
 
 // "risultato" and, under it, the bordered result label.
@@ -57,6 +59,10 @@ void AppendResult(std::vector<form_layout::ControlSpec>& specs);
 // The legend's six lines inside groupName, named by the window's own label array.
 void AppendLegend(std::vector<form_layout::ControlSpec>& specs, std::string_view groupName,
                   const std::array<std::string_view, 6>& lineNames);
+
+// What the frequency drop-downs' entries mean, by index: the names of the
+// default NameTable ("mensile", ...), for assistive technologies.
+std::span<const std::string_view> FrequencyNames();
 
 // The group box Frame3 at (left, top) twips, never shown, with Label6(i) and Label7(i).
 void AppendNameTable(std::vector<form_layout::ControlSpec>& specs, int left, int top);

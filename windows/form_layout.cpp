@@ -3,6 +3,8 @@
 #include "captions.h"
 #include "toolkit.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QGroupBox>
 #include <QImage>
@@ -13,6 +15,7 @@
 #include <QRadioButton>
 #include <QStyleFactory>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionGroupBox>
 
 #include <algorithm>
 #include <vector>
@@ -42,6 +45,93 @@ QRadioButton* MakeOptionButton(const ControlSpec& row, QWidget* parent) {
     return option;
 }
 
+// A group box as Qt presents it, a grouping named by its title that labels
+// its controls, whose title is also its text.
+class TitledGroupAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+    explicit TitledGroupAccessible(TitledGroup* group) : QAccessibleWidget(group, QAccessible::Grouping) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QString text(QAccessible::Text kind) const override {
+        return kind == QAccessible::Name ? title() : QAccessibleWidget::text(kind);
+    }
+
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(QAccessible::Relation match) const override {
+        auto related = QAccessibleWidget::relations(match);
+        if (!(match & QAccessible::Labelled) || title().isEmpty()) return related;
+        for (QWidget* child : widget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            related.append({QAccessible::queryAccessibleInterface(child), QAccessible::Labelled});
+        }
+        return related;
+    }
+
+    QString text(int start, int end) const override { return title().mid(start, end - start); }
+    int characterCount() const override { return int(title().size()); }
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    int selectionCount() const override { return 0; }
+    void selection(int, int* start, int* end) const override { *start = *end = 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int* start, int* end) const override {
+        *start = 0;
+        *end = characterCount();
+        return {};
+    }
+
+    // On the screen, where the style draws the title.
+    QRect characterRect(int offset) const override {
+        if (offset < 0 || offset >= characterCount()) return {};
+        const QRect box = TitleBox();
+        const QFontMetrics metrics = widget()->fontMetrics();
+        const QString before = title().left(offset);
+        const QRect glyph(box.left() + metrics.horizontalAdvance(before), box.top(),
+                          metrics.horizontalAdvance(title().at(offset)), box.height());
+        return QRect(widget()->mapToGlobal(glyph.topLeft()), glyph.size());
+    }
+
+    int offsetAtPoint(const QPoint& point) const override {
+        for (int offset = 0; offset < characterCount(); ++offset) {
+            if (characterRect(offset).contains(point)) return offset;
+        }
+        return -1;
+    }
+
+private:
+    const QGroupBox* group() const { return static_cast<const QGroupBox*>(widget()); }
+    QString title() const { return group()->title(); }
+    QRect TitleBox() const {
+        QStyleOptionGroupBox option;
+        option.initFrom(group());
+        option.text = title();
+        option.subControls = QStyle::SC_GroupBoxLabel;
+        return group()->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, group());
+    }
+};
+
+QAccessibleInterface* TitledGroupInterface(const QString& className, QObject* object) {
+    if (className != QLatin1String(TitledGroup::staticMetaObject.className())) return nullptr;
+    return new TitledGroupAccessible(static_cast<TitledGroup*>(object));
+}
+
+QLineEdit* MakeTextEntry(QWidget* parent) {
+    // Qt's default limit of 32767 characters, as in the drop-downs' edit fields: no rate
+    // comes near it, and a huge paste cannot take the memory and time of a huge line.
+    // A rate field's guard keeps the limit itself, so as to refuse what would be cut.
+    auto* entry = new QLineEdit(parent);
+    // Qt's caret starts at no position, and its first move, as the entry first takes the focus,
+    // is reported ahead of the focus: a screen reader takes it for the focus and says nothing.
+    // Made now, before anything is shown, that move leaves the first visit spoken.
+    entry->setCursorPosition(0);
+    return entry;
+}
+
 QWidget* MakeControl(const ControlSpec& row, QWidget* parent) {
     switch (row.kind) {
         case Kind::PushButton: {
@@ -54,16 +144,13 @@ QWidget* MakeControl(const ControlSpec& row, QWidget* parent) {
         case Kind::ResultLabel:
             return new captions::ResultLabel(parent);
         case Kind::TextEntry:
-            // Qt's default limit of 32767 characters, as in the drop-downs' edit fields: no rate
-            // comes near it, and a huge paste cannot take the memory and time of a huge line.
-            // A rate field's guard keeps the limit itself, so as to refuse what would be cut.
-            return new QLineEdit(parent);
+            return MakeTextEntry(parent);
         case Kind::DropDown:
-            return new PickingDropDown(row.entries, parent);
+            return new PickingDropDown(row.entries, row.entryDescriptions, parent);
         case Kind::OptionButton:
             return MakeOptionButton(row, parent);
         case Kind::GroupBox:
-            return new QGroupBox(Text(row.caption), parent);
+            return new TitledGroup(Text(row.caption), parent);
     }
     return nullptr;
 }
@@ -113,6 +200,11 @@ QStyle* FallbackDropDownStyle() {
 
 }  // namespace
 
+TitledGroup::TitledGroup(const QString& title, QWidget* parent) : QGroupBox(title, parent) {
+    // Before the first group's interface is asked for; Qt keeps a factory once however often it is installed.
+    QAccessible::installFactory(TitledGroupInterface);
+}
+
 bool DrawsVisibleArrow(const QComboBox* dropDown, QStyle* style) {
     QStyleOptionComboBox option;
     option.initFrom(dropDown);
@@ -142,11 +234,16 @@ bool DrawsVisibleArrow(const QComboBox* dropDown, QStyle* style) {
     return false;
 }
 
-PickingDropDown::PickingDropDown(std::span<const std::string_view> entries, QWidget* parent) : QComboBox(parent) {
+PickingDropDown::PickingDropDown(std::span<const std::string_view> entries,
+                                 std::span<const std::string_view> descriptions, QWidget* parent)
+    : QComboBox(parent) {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     setCompleter(nullptr);
-    for (std::string_view entry : entries) addItem(Text(entry));
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        addItem(Text(entries[i]));
+        if (i < descriptions.size()) setItemData(int(i), Text(descriptions[i]), Qt::AccessibleDescriptionRole);
+    }
     setCurrentIndex(-1);
 
     QLineEdit* edit = lineEdit();

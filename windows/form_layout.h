@@ -8,6 +8,7 @@
 #include "toolkit.h"
 
 #include <QComboBox>
+#include <QGroupBox>
 #include <QHash>
 #include <QRect>
 #include <QString>
@@ -36,7 +37,9 @@ struct ControlSpec {
     colours::Fill fill = colours::Fill::Inherited;
     std::string_view labelledBy = {};                // the label naming a text entry or drop-down
     std::span<const std::string_view> entries = {};  // a drop-down's list, UTF-8
-    bool selected = false;                           // option button selected at load
+    // What each entry means, by index, told to assistive technologies (UTF-8).
+    std::span<const std::string_view> entryDescriptions = {};
+    bool selected = false;  // option button selected at load
     bool hidden = false;
 };
 
@@ -44,16 +47,28 @@ struct ControlSpec {
 // typing clears the selection but keeps the typed text, Enter adds nothing.
 // A press anywhere on it opens the list; the keys still type into the field.
 // Drawn in the application's style where that style shows its frame and arrow
-// at the control's size, otherwise in Fusion.
+// at the control's size, otherwise in Fusion. Entry i has descriptions[i],
+// where there is one, as its accessible description.
 class PickingDropDown : public QComboBox {
 public:
-    PickingDropDown(std::span<const std::string_view> entries, QWidget* parent);
+    PickingDropDown(std::span<const std::string_view> entries, std::span<const std::string_view> descriptions,
+                    QWidget* parent);
 
     // Chooses the style again, for the control's size and the application's style now.
     void FollowStyle();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+// A group box whose title is also text to assistive technologies: a screen
+// reader's review of the window, which reads text and not the names of
+// containers, then reads the title before the group's lines.
+class TitledGroup : public QGroupBox {
+    Q_OBJECT
+
+public:
+    TitledGroup(const QString& title, QWidget* parent);
 };
 
 // True when style draws a drop-down of dropDown's size with an arrow that can
