@@ -75,7 +75,14 @@ grep -qx 'StartupWMClass=brivatto' "$desktop" || fail "desktop entry lacks Start
 echo "== AppStream metainfo"
 # validate-tree also checks that the launchable names an installed desktop entry;
 # --strict fails on warnings and infos too.
-appstreamcli validate-tree --no-net --strict "$shipped" || fail "metainfo does not validate"
+# The metainfo names its developer with <developer_name>, which AppStream 0.16
+# (Debian 12) and 1.0 (Debian 13) both read; 1.0 would rather have <developer>,
+# which 0.16 does not know, and says so in two notes that are no fault here.
+overrides=()
+if appstreamcli --version | grep -qE 'version: ([1-9][0-9]*)\.'; then
+    overrides=(--override=developer-name-tag-deprecated=pedantic,developer-info-missing=pedantic)
+fi
+appstreamcli validate-tree --no-net --strict "${overrides[@]}" "$shipped" || fail "metainfo does not validate"
 
 echo "== manual pages"
 # The way lintian reads them: any message from man or groff is a fault.
