@@ -80,7 +80,7 @@ echo "== AppStream metainfo"
 # which 0.16 does not know, and says so in two notes that are no fault here.
 overrides=()
 if appstreamcli --version | grep -qE 'version: ([1-9][0-9]*)\.'; then
-    overrides=(--override=developer-name-tag-deprecated=pedantic,developer-info-missing=pedantic)
+    overrides=("--override=developer-name-tag-deprecated=pedantic,developer-info-missing=pedantic")
 fi
 appstreamcli validate-tree --no-net --strict "${overrides[@]}" "$shipped" || fail "metainfo does not validate"
 
