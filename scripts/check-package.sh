@@ -111,8 +111,7 @@ program=$shipped/usr/bin/brivatto
 # Fortification only rewrites the calls whose buffer size the compiler knows;
 # this program's memcpy and memmove calls, inlined from std::string and Qt,
 # have none, so hardening-check cannot see it in the binary: the compile
-# commands must show it instead. Control-flow protection is checked
-# when dpkg-buildflags asked for it (not on Debian 12).
+# commands must show it instead.
 skip=(--nofortify)
 units=$(grep -c '"file":' "$commands")
 fortified=$(grep -c -- '-D_FORTIFY_SOURCE=[1-9]' "$commands")
@@ -120,7 +119,19 @@ if [ "$units" -eq 0 ] || [ "$fortified" -ne "$units" ]; then
     fail "only $fortified of $units compile commands in $commands define _FORTIFY_SOURCE"
 fi
 echo "_FORTIFY_SOURCE defined in all $units compile commands"
-grep -q -- '-fcf-protection' "$commands" || skip+=(--nocfprotection)
+# Control-flow protection is checked in the compile commands too, where
+# dpkg-buildflags asks for it (Debian 13, not 12): the program cannot carry its
+# mark, because Debian's C start-up files lack it (so do /usr/bin/ls and apt).
+skip+=(--nocfprotection)
+if DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CXXFLAGS | grep -q -- '-fcf-protection'; then
+    protected=$(grep -c -- '-fcf-protection' "$commands")
+    [ "$protected" -eq "$units" ] || fail "only $protected of $units compile commands in $commands have -fcf-protection"
+    echo "-fcf-protection in all $units compile commands"
+fi
+# hardening-check of Debian 13 also looks for arm64's branch protection.
+if hardening-check --help 2>&1 | grep -q -- '--nobranchprotection'; then
+    [ "$(dpkg --print-architecture)" = arm64 ] || skip+=(--nobranchprotection)
+fi
 hardening-check "${skip[@]}" "$program" || fail "the shipped program is not hardened"
 if readelf -S -W "$program" | grep -qE '\.comment|\.debug_'; then
     fail "the shipped program still has .comment or debug sections"
