@@ -129,7 +129,8 @@ if DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CXXFLAGS | grep 
     echo "-fcf-protection in all $units compile commands"
 fi
 # hardening-check of Debian 13 also looks for arm64's branch protection.
-if hardening-check --help 2>&1 | grep -q -- '--nobranchprotection'; then
+options=$(hardening-check --help 2>&1 || true)  # exits 1 after its help
+if grep -q -- '--nobranchprotection' <<<"$options"; then
     [ "$(dpkg --print-architecture)" = arm64 ] || skip+=(--nobranchprotection)
 fi
 hardening-check "${skip[@]}" "$program" || fail "the shipped program is not hardened"
