@@ -1,19 +1,45 @@
 #!/usr/bin/env bash
-# Sets up a Debian 12 machine, builds Brivatto, then starts it, packages it or tests it.
+# Sets up a Debian 12 or 13 machine, builds Brivatto, then starts it, packages it or tests it.
 #   ./build.sh run    install what is missing, build, start the program
-#   ./build.sh deb    install what is missing, build the .deb in build/deb
+#   ./build.sh deb    install what is missing, build the Debian packages in build/deb
 #   ./build.sh test   install what is missing, build, run every test and check
 set -euo pipefail
 cd -- "$(dirname -- "$0")"
 
+# What each command needs, the same on every release. A package whose name
+# differs between releases goes into release_packages below instead.
 program_packages=(cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins libgl-dev libfontconfig-dev fonts-dejavu-core)
-package_packages=(dpkg-dev file)
-test_packages=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev adwaita-qt6 qt6ct
+# The package's own build dependencies come from debian/control.
+package_packages=(dpkg-dev debhelper)
+# adwaita-qt6 and qt6ct: the drop-downs are tested under the Adwaita styles and qt6ct's schemes.
+test_packages=(libgtest-dev libbenchmark-dev clang adwaita-qt6 qt6ct
                clang-format clang-tidy cppcheck shellcheck python3 git desktop-file-utils appstream
                lintian devscripts man-db binutils
                dbus at-spi2-core)  # the accessibility tests run on the accessibility bus, on their own X server
 # The start-up benchmark, built with the tests, runs the program on its own X server under a window manager.
 bench_packages=(libxcb-damage0-dev xvfb openbox)
+
+# The packages whose names differ between releases, in test_release_packages.
+release_packages() {
+    local version_id=
+    # shellcheck disable=SC1091  # the machine's own file
+    [ -r /etc/os-release ] && version_id=$(. /etc/os-release && echo "${VERSION_ID:-}")
+    case "$version_id" in
+        12) test_release_packages=(libclang-rt-14-dev) ;;  # the sanitizer runtime of clang 14
+        13) test_release_packages=(libclang-rt-19-dev) ;;  # the sanitizer runtime of clang 19
+        *)  test_release_packages=(libclang-rt-dev) ;;     # that of the release's default clang
+    esac
+}
+
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+apt_updated=
+apt_update_once() {
+    [ -n "$apt_updated" ] || as_root apt-get update
+    apt_updated=yes
+}
 
 install_missing() {
     local missing=() package
@@ -21,22 +47,82 @@ install_missing() {
         dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'ok installed' || missing+=("$package")
     done
     [ ${#missing[@]} -eq 0 ] && return
-    local as_root=()
-    [ "$(id -u)" -eq 0 ] || as_root=(sudo)
     echo "Installing: ${missing[*]}"
-    "${as_root[@]}" apt-get update
-    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
+    apt_update_once
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
 }
+
+# The Build-Depends of debian/control, through apt when any is missing.
+install_build_dependencies() {
+    dpkg-checkbuilddeps >/dev/null 2>&1 && return
+    echo "Installing the build dependencies of debian/control"
+    apt_update_once
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get build-dep -y "$PWD/"
+}
+
+# Every build takes its time stamps from the newest entry of debian/changelog,
+# as dpkg-buildpackage does, so that two builds of one tree are identical.
+changelog_time() {
+    local trailer
+    trailer=$(sed -n 's/^ -- .*>  \(.*\)$/\1/p;T;q' debian/changelog)
+    date -d "$trailer" +%s
+}
+SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(changelog_time)}
+export SOURCE_DATE_EPOCH
 
 build() {
     cmake --preset "$1"
     cmake --build --preset "$1"
 }
 
-# The .deb of the program alone, built with the flags of dpkg-buildflags.
-build_deb() {
-    build deb
-    (cd build/deb && cpack)
+# The project's files, as they are in the work tree: tracked or new, not ignored.
+copy_tree() {
+    local target=$1
+    mkdir -p "$target"
+    if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+        git ls-files -z --cached --others --exclude-standard |
+            while IFS= read -r -d '' file; do [ -f "$file" ] && printf '%s\0' "$file"; done |
+            tar --null --files-from=- -cf - | tar -xf - -C "$target"
+    else
+        tar --exclude=./build --exclude=./.git -cf - . | tar -xf - -C "$target"
+    fi
+}
+
+# Builds the source and binary packages of a copy of the tree in $1/source,
+# with dpkg-buildpackage; they land in $1.
+build_packages() {
+    local folder=$1
+    rm -rf "$folder"
+    copy_tree "$folder/source"
+    echo "Building the Debian packages in $folder (log: $folder/build.log)"
+    if ! (cd "$folder/source" && dpkg-buildpackage -us -uc) >"$folder/build.log" 2>&1; then
+        tail -n 80 "$folder/build.log"
+        echo "dpkg-buildpackage failed (log: $folder/build.log)" >&2
+        return 1
+    fi
+    find "$folder" -maxdepth 1 -name '*.deb' -printf '%p\n' | sort
+}
+
+# Two package builds of the same tree, in two folders and minutes apart,
+# must give bit-identical .debs.
+check_reproducible() {
+    build_packages build/repro-a
+    build_packages build/repro-b
+    local names status=0 name
+    names=$(find build/repro-a -maxdepth 1 -name '*.deb' -printf '%f\n' | sort)
+    if [ "$names" != "$(find build/repro-b -maxdepth 1 -name '*.deb' -printf '%f\n' | sort)" ]; then
+        echo "not reproducible: the two builds made different packages" >&2
+        return 1
+    fi
+    for name in $names; do
+        if cmp -s "build/repro-a/$name" "build/repro-b/$name"; then
+            echo "reproducible: $name $(sha256sum <"build/repro-a/$name" | cut -d' ' -f1)"
+        else
+            echo "not reproducible: $name differs between build/repro-a and build/repro-b" >&2
+            status=1
+        fi
+    done
+    return "$status"
 }
 
 fuzz_rates() {
@@ -56,6 +142,7 @@ fuzz_rates() {
     grep -E '^Done [0-9]+ runs' "$log"
 }
 
+release_packages
 case "${1:-}" in
     run)
         install_missing "${program_packages[@]}"
@@ -63,16 +150,19 @@ case "${1:-}" in
         exec ./build/app/windows/brivatto
         ;;
     deb)
-        install_missing "${program_packages[@]}" "${package_packages[@]}"
-        build_deb
+        install_missing "${package_packages[@]}"
+        install_build_dependencies
+        build_packages build/deb
         ;;
     test)
-        install_missing "${program_packages[@]}" "${package_packages[@]}" "${test_packages[@]}" "${bench_packages[@]}"
+        install_missing "${program_packages[@]}" "${package_packages[@]}" "${test_packages[@]}" \
+                        "${test_release_packages[@]}" "${bench_packages[@]}"
+        install_build_dependencies
         build default
         build asan
-        build deb
         scripts/check-code.sh build/default
-        scripts/check-package.sh build/deb
+        check_reproducible
+        scripts/check-package.sh build/repro-a
         fuzz_rates
         ctest --preset default
         ctest --preset asan

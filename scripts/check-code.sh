@@ -101,8 +101,11 @@ printf '%s\0' "${units[@]}" |
     fail "clang-tidy has findings (above)"
 
 echo "== cppcheck"
+# cppcheck 2.11 on (Debian 13) notes where it limited its analysis of branches,
+# as the older one (Debian 12) does silently; the note is no finding.
 cppcheck --project="$work/cppcheck/compile_commands.json" --library=qt --library=googletest \
     --enable=warning,performance,portability --inline-suppr --suppress=missingIncludeSystem \
+    --suppress=normalCheckLevelMaxBranches \
     --error-exitcode=1 --quiet -j "$jobs" ||
     fail "cppcheck has findings (above)"
 
