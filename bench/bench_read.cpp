@@ -84,7 +84,7 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+            if (run.run_type != Run::RT_Iteration || Failed(run)) continue;
             nsPerByte_[run.benchmark_name()] = run.counters.at("time_per_byte").value * 1e9;
         }
     }
@@ -95,6 +95,15 @@ public:
     }
 
 private:
+    // benchmark 1.8 replaced Run::error_occurred (Debian 12 has 1.7) with Run::skipped.
+    template <typename BenchmarkRun>
+    static bool Failed(const BenchmarkRun& run) {
+        if constexpr (requires { run.skipped; })
+            return static_cast<int>(run.skipped) != 0;
+        else
+            return run.error_occurred;
+    }
+
     static std::string Row(const char* kind, const std::string& small, const std::string& large,
                            const std::string& ratio) {
         char row[160];
@@ -129,7 +138,10 @@ int main(int argc, char** argv) {
     for (const TextKind& kind : kKinds) {
         for (const std::size_t size : {kSmallSize, kLargeSize}) {
             texts.push_back(kind.make(size));
-            benchmark::RegisterBenchmark(BenchmarkName(kind, size).c_str(), ReadText, &texts.back())
+            // benchmark 1.7 (Debian 12) takes the name as a const char*, later ones also as a std::string.
+            benchmark::RegisterBenchmark(
+                BenchmarkName(kind, size).c_str(),  // NOLINT(readability-redundant-string-cstr)
+                ReadText, &texts.back())
                 ->Unit(benchmark::kMicrosecond);
         }
     }
