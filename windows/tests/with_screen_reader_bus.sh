@@ -15,6 +15,12 @@ stop() { local pid; for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true;
 trap stop EXIT
 /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
 pids+=($!)
+# Qt looks for the accessibility bus once, as it starts: the bus must be there by then.
+bus_owned() {
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner \
+        string:org.a11y.Bus 2>/dev/null | grep -q 'boolean true'
+}
+for _ in $(seq 200); do bus_owned && break; sleep 0.05; done
 display_file=$(mktemp)
 Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$display_file" 2>/dev/null &
 pids+=($!)
