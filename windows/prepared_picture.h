@@ -43,9 +43,9 @@ struct Picture {
     bool isEmpty() const { return size.isEmpty(); }
 };
 
-// The picture held by bytes, drawn from where it lies: not a pixel is
-// copied, so the bytes must outlive every pixmap made of it.
-Picture Read(const uchar* bytes, std::size_t size, int ratio);
+// The picture held by data, drawn from where it lies: not a pixel is
+// copied, so the data must outlive every pixmap made of it.
+Picture Read(const uchar* data, std::size_t size, int ratio);
 
 // The prepared picture NAME of the resources, at ratio 1 or 2.
 Picture FromResources(const QString& name, int ratio);
