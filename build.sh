@@ -18,6 +18,8 @@ test_packages=(libgtest-dev libbenchmark-dev clang adwaita-qt6 qt6ct
                dbus at-spi2-core)  # the accessibility tests run on the accessibility bus, on their own X server
 # The start-up benchmark, built with the tests, runs the program on its own X server under a window manager.
 bench_packages=(libxcb-damage0-dev xvfb openbox)
+# The window tests run once more under a headless sway, with real input through its virtual devices.
+wayland_test_packages=(sway qt6-wayland libwayland-dev libxkbcommon-dev)
 
 # The packages whose names differ between releases, in test_release_packages.
 release_packages() {
@@ -156,7 +158,7 @@ case "${1:-}" in
         ;;
     test)
         install_missing "${program_packages[@]}" "${package_packages[@]}" "${test_packages[@]}" \
-                        "${test_release_packages[@]}" "${bench_packages[@]}"
+                        "${test_release_packages[@]}" "${bench_packages[@]}" "${wayland_test_packages[@]}"
         install_build_dependencies
         build default
         build asan

@@ -3,6 +3,7 @@
 #include "captions.h"
 #include "toolkit.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -232,6 +233,20 @@ bool DrawsVisibleArrow(const QComboBox* dropDown, QStyle* style) {
         }
     }
     return false;
+}
+
+PickingDropDown::~PickingDropDown() = default;
+
+void PickingDropDown::hidePopup() {
+    QWidget* list = view()->window();
+    if (!between_frames::HidingRacesFrames() || !list->isVisible() || list == window()) return QComboBox::hidePopup();
+    if (closingList_) return;
+    closingList_ = std::make_unique<between_frames::BetweenFrames>(list, [this] {
+        QComboBox::hidePopup();
+        // Painting again once this call is over.
+        QMetaObject::invokeMethod(
+            this, [this] { closingList_.reset(); }, Qt::QueuedConnection);
+    });
 }
 
 PickingDropDown::PickingDropDown(std::span<const std::string_view> entries,

@@ -4,6 +4,7 @@
 // the labels that name them.
 #pragma once
 
+#include "between_frames.h"
 #include "colours.h"
 #include "toolkit.h"
 
@@ -14,6 +15,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -53,12 +55,20 @@ class PickingDropDown : public QComboBox {
 public:
     PickingDropDown(std::span<const std::string_view> entries, std::span<const std::string_view> descriptions,
                     QWidget* parent);
+    ~PickingDropDown() override;
 
     // Chooses the style again, for the control's size and the application's style now.
     void FollowStyle();
 
+    // The list is a window of its own: where hiding it can race its last
+    // frame, it goes between two frames, as the windows do.
+    void hidePopup() override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::unique_ptr<between_frames::BetweenFrames> closingList_;
 };
 
 // A group box whose title is also text to assistive technologies: a screen

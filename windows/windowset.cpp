@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -65,6 +66,8 @@ Form3& WindowSet::ShowForm3() { return Show(form3_); }
 
 template <class Form>
 Form& WindowSet::Show(std::unique_ptr<Form>& slot) {
+    // A window on its way out that is wanted again stays, and paints again.
+    std::erase_if(pendingHides_, [&slot](const auto& hide) { return slot && hide->window() == slot.get(); });
     const bool alreadyShown = slot && slot->isVisible();
     // A window loads maximised, and shows itself.
     if (!slot) slot = std::make_unique<Form>(*this);
@@ -87,9 +90,16 @@ void WindowSet::HideOthersOnceOnScreen(QWidget* shown, bool alreadyShown) {
     pendingSwitch_ = std::make_unique<windowset::ExposureWait>(handle, [this, shown] { HideAllBut(shown); });
 }
 
-void WindowSet::HideAllBut(const QWidget* shown) const {
+void WindowSet::HideAllBut(const QWidget* shown) {
     for (QWidget* window : {static_cast<QWidget*>(form1_.get()), static_cast<QWidget*>(form2_.get()),
                             static_cast<QWidget*>(form3_.get())}) {
-        if (window && window != shown) window->hide();
+        if (!window || window == shown || !window->isVisible()) continue;
+        if (!between_frames::HidingRacesFrames()) {
+            window->hide();
+        } else if (std::none_of(pendingHides_.begin(), pendingHides_.end(),
+                                [window](const auto& hide) { return hide->window() == window; })) {
+            pendingHides_.push_back(
+                std::make_unique<between_frames::BetweenFrames>(window, [window] { window->hide(); }));
+        }
     }
 }

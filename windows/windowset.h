@@ -3,10 +3,12 @@
 // time.
 #pragma once
 
+#include "between_frames.h"
 #include "navigation.h"
 #include "toolkit.h"
 
 #include <memory>
+#include <vector>
 
 class Form1;
 class Form2;
@@ -48,7 +50,7 @@ private:
     template <class Form>
     Form& Show(std::unique_ptr<Form>& slot);
     void HideOthersOnceOnScreen(QWidget* shown, bool alreadyShown);
-    void HideAllBut(const QWidget* shown) const;
+    void HideAllBut(const QWidget* shown);
 
     toolkit::Platform platform_;
     std::unique_ptr<Form1> form1_;
@@ -56,4 +58,6 @@ private:
     std::unique_ptr<Form3> form3_;
     // The latest switch still waiting for its window; it goes before the windows.
     std::unique_ptr<windowset::ExposureWait> pendingSwitch_;
+    // Windows on their way out, on a platform where they go between two frames.
+    std::vector<std::unique_ptr<between_frames::BetweenFrames>> pendingHides_;
 };

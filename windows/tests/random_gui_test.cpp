@@ -112,7 +112,9 @@ protected:
 private:
     void TearDown() {
         tearingDown_ = true;
-        windows_.reset();
+        waiting_ = true;  // no events meanwhile
+        ReleaseWindows(windows_);
+        waiting_ = false;
         tearingDown_ = false;
     }
 

@@ -12,10 +12,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 using namespace test_support;
 
@@ -279,8 +281,7 @@ void RateEntryTest::refusedTextLeavesTheFieldAsItWas() {
 }
 
 void RateEntryTest::commaShowsTheRealMessageBox() {
-    windows_.reset();
-    windows_ = std::make_unique<WindowSet>(toolkit::Platform{toolkit::ShowMessageBox, [] {}});
+    MakeWindowsWithRealMessageBoxes();
     windows_->Start();
     Form2& form2 = OpenForm2();
 
@@ -288,10 +289,14 @@ void RateEntryTest::commaShowsTheRealMessageBox() {
     int boxes = 0;
     bool hadIcon = true;
     int buttons = 0;
+    QWindow* transientParent = nullptr;
+    QPointer<QMessageBox> answered;  // on Wayland, the box goes a frame or two after its OK
     const auto answer = [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) return;
+        if (!box || box == answered) return;
+        answered = box;
         ++boxes;
+        transientParent = box->windowHandle()->transientParent();
         caption = box->windowTitle();
         text = box->text();
         hadIcon = box->icon() != QMessageBox::NoIcon;
@@ -309,6 +314,8 @@ void RateEntryTest::commaShowsTheRealMessageBox() {
     QCOMPARE(text, QStringLiteral("i numeri decimali vanno inseriti con il punto e non con la virgola"));
     QVERIFY(!hadIcon);
     QCOMPARE(buttons, 1);
+    // A transient child of the window whose handler opened it, placed over it.
+    QCOMPARE(transientParent, form2.windowHandle());
     QCOMPARE(Control<QLineEdit>(&form2, form2::kRate)->text(), QStringLiteral("15"));
 }
 

@@ -17,12 +17,15 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryFile>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
 
+#include "between_frames.h"
 #include "form1.h"
 #include "form2.h"
 #include "form3.h"
@@ -32,6 +35,7 @@
 
 #include <memory>
 #include <string_view>
+#include <vector>
 
 namespace test_support {
 
@@ -88,6 +92,31 @@ inline QList<QWidget*> VisibleWindows() {
     return VisibleWindowsNow();
 }
 
+// Removes the windows. On Wayland a window destroyed while its last frame
+// waits for the compositor's answer can abort Qt's client, as one hidden then
+// can (see between_frames::HidingRacesFrames): they are hidden between frames first.
+inline void ReleaseWindows(std::unique_ptr<WindowSet>& windows) {
+    if (windows && between_frames::HidingRacesFrames()) {
+        std::vector<std::unique_ptr<between_frames::BetweenFrames>> hides;
+        for (QWidget* window : VisibleWindowsNow()) {
+            hides.push_back(
+                std::make_unique<between_frames::BetweenFrames>(window, [window = QPointer<QWidget>(window)] {
+                    if (window) window->hide();
+                }));
+        }
+        static_cast<void>(QTest::qWaitFor([] { return VisibleWindowsNow().isEmpty(); }, 3000));
+    }
+    windows.reset();
+}
+
+// Maximised as far as the desktop goes: a tiling compositor such as sway
+// gives a window its whole output but never the maximised state.
+inline bool FillsItsScreen(const QWidget* window) {
+    if (window->windowState() & Qt::WindowMaximized) return true;
+    const QScreen* screen = window->screen();
+    return screen && window->frameGeometry().size() == screen->availableGeometry().size();
+}
+
 // Windows the user can see: shown, and on screen.
 inline int WindowsOnScreen() {
     int count = 0;
@@ -126,7 +155,7 @@ protected:
     }
     // The same, with the real message boxes, and the recorder counting requests to end.
     void MakeWindowsWithRealMessageBoxes() {
-        windows_.reset();
+        ReleaseWindows(windows_);
         if (!recorder_) recorder_ = std::make_unique<RecordingPlatform>();
         RecordingPlatform* recorder = recorder_.get();
         windows_ = std::make_unique<WindowSet>(
@@ -134,7 +163,7 @@ protected:
     }
     // The windows go first: they hold the recorder's platform.
     void RemoveWindows() {
-        windows_.reset();
+        ReleaseWindows(windows_);
         recorder_.reset();
     }
     // Starts the windows if need be and shows the one named "Form1", "Form2" or "Form3".

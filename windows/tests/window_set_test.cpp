@@ -50,7 +50,7 @@ void WindowSetTest::cleanup() { RemoveWindows(); }
 
 void WindowSetTest::startsOnTheMaximisedMenu() {
     QCOMPARE(VisibleWindows(), QList<QWidget*>{windows_->form1()});
-    QVERIFY(windows_->form1()->windowState() & Qt::WindowMaximized);
+    QTRY_VERIFY(FillsItsScreen(windows_->form1()));
     QCOMPARE(windows_->form1()->windowTitle(), QStringLiteral("menù"));
     QCOMPARE(windows_->form1()->focusWidget(), Control(windows_->form1(), form1::kToNominalEffective));
     QVERIFY(!windows_->form2());
@@ -81,7 +81,7 @@ void WindowSetTest::menuLeadsToEachConverterAndBack() {
         QCOMPARE(visible.front(), converter);  // loaded once, kept
         QVERIFY(converter != menu);
         QCOMPARE(converter->windowTitle(), QStringLiteral("convertitore"));
-        QVERIFY(converter->windowState() & Qt::WindowMaximized);
+        QTRY_VERIFY(FillsItsScreen(converter));
 
         auto* back = Control<QPushButton>(converter, BackButton(converter));
         QCOMPARE(back->text(), backCaption);
@@ -140,6 +140,10 @@ void WindowSetTest::backAndForthQuicklyLeavesOneWindow_data() {
 void WindowSetTest::backAndForthQuicklyLeavesOneWindow() {
     QFETCH(int, pauseMs);
     QVERIFY(QTest::qWaitForWindowExposed(windows_->form1()));
+    // The old window and the new one. On Wayland an old window goes only
+    // between two of its frames, so the one left a switch earlier may still be
+    // on its way out.
+    const qsizetype kMostShown = between_frames::HidingRacesFrames() ? 3 : 2;
     // Each click goes to a window the user can see at that moment.
     struct Step {
         const char* window;
@@ -160,7 +164,7 @@ void WindowSetTest::backAndForthQuicklyLeavesOneWindow() {
         }
         QVERIFY2(clicked, qPrintable(road.window + QStringLiteral(" is not shown")));
         QVERIFY2(WindowsOnScreen() >= 1, step);
-        QVERIFY2(VisibleWindowsNow().size() <= 2, step);
+        QVERIFY2(VisibleWindowsNow().size() <= kMostShown, step);
         QTest::qWait(pauseMs);
         QVERIFY2(WindowsOnScreen() >= 1, step);
     }
