@@ -6,7 +6,13 @@
 set -euo pipefail
 
 if [ "${1:-}" != --in-session ]; then
-    exec dbus-run-session -- "$0" --in-session "$@" 2> >(grep -v '^dbus-daemon' >&2)
+    # The accessibility bus's socket lies in XDG_RUNTIME_DIR, else in one
+    # place under HOME: runs side by side each need a folder of their own.
+    runtime=$(mktemp -d)
+    trap 'rm -rf "$runtime"' EXIT
+    status=0
+    XDG_RUNTIME_DIR=$runtime dbus-run-session -- "$0" --in-session "$@" 2> >(grep -v '^dbus-daemon' >&2) || status=$?
+    exit "$status"
 fi
 shift
 
