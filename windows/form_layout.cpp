@@ -244,8 +244,8 @@ void PickingDropDown::hidePopup() {
     closingList_ = std::make_unique<between_frames::BetweenFrames>(list, [this] {
         QComboBox::hidePopup();
         // Painting again once this call is over.
-        QMetaObject::invokeMethod(
-            this, [this] { closingList_.reset(); }, Qt::QueuedConnection);
+        const auto paintAgain = [this] { closingList_.reset(); };
+        QMetaObject::invokeMethod(this, paintAgain, Qt::QueuedConnection);
     });
 }
 

@@ -267,8 +267,8 @@ void FormWindow::changeEvent(QEvent* event) {
             // Once, after the whole change: a theme may set each widget's palette in turn.
             if (followsLookChanges_ && !refreshing_ && !refreshPending_) {
                 refreshPending_ = true;
-                QMetaObject::invokeMethod(
-                    this, [this] { RefreshLook(); }, Qt::QueuedConnection);
+                const auto refresh = [this] { RefreshLook(); };
+                QMetaObject::invokeMethod(this, refresh, Qt::QueuedConnection);
             }
             break;
         default:
