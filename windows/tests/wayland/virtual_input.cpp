@@ -219,12 +219,13 @@ int main() {
         return 1;
     }
     wl_display_roundtrip(display);
-    std::cout << "ready " << mode.width << ' ' << mode.height << std::endl;
+    // Each answer is flushed at once: the test waits for it.
+    std::cout << "ready " << mode.width << ' ' << mode.height << '\n' << std::flush;
     for (std::string line; std::getline(std::cin, line);) {
         if (line.empty()) continue;
         if (line == "quit") break;
         const std::string error = input.Run(line);
-        std::cout << (error.empty() ? std::string("ok") : "error " + error) << std::endl;
+        std::cout << (error.empty() ? std::string("ok") : "error " + error) << '\n' << std::flush;
     }
     wl_display_disconnect(display);
     return 0;
