@@ -141,12 +141,11 @@ Outcome Result(std::optional<std::string> percent, std::string_view middle, std:
 }  // namespace
 
 NameTable DefaultNameTable() {
-    return {{{"12", "mensile"},
-             {"6", "bimestrale"},
-             {"4", "trimestrale"},
-             {"3", "quadrimestrale"},
-             {"2", "semestrale"},
-             {"1", "annuale"}}};
+    NameTable table;
+    for (std::size_t row = 0; row < table.size(); ++row) {
+        table[row] = {std::string(FrequencyList[row]), std::string(FrequencyNames[row])};
+    }
+    return table;
 }
 
 double ReadLeadingNumber(std::string_view text) {

@@ -17,6 +17,10 @@ namespace calc {
 // Entry texts of every frequency drop-down, index 0 to 5.
 inline constexpr std::array<std::string_view, 6> FrequencyList = {"12", "6", "4", "3", "2", "1"};
 
+// The name of each frequency of FrequencyList, by index.
+inline constexpr std::array<std::string_view, 6> FrequencyNames = {"mensile",        "bimestrale", "trimestrale",
+                                                                   "quadrimestrale", "semestrale", "annuale"};
+
 struct NameRow {
     std::string number;
     std::string name;

@@ -117,16 +117,6 @@ void AppendNameTable(std::vector<ControlSpec>& specs, int left, int top) {
 }
 // clang-format on
 
-// The drop-downs' entries are the default NameTable's numbers, row by row.
-std::span<const std::string_view> FrequencyNames() {
-    static const std::array<std::string_view, 6> names = [] {
-        std::array<std::string_view, 6> byRow;
-        for (std::size_t row = 0; row < byRow.size(); ++row) byRow[row] = DefaultRows()[row].name;
-        return byRow;
-    }();
-    return names;
-}
-
 calc::NameTable ReadNameTable(const form_layout::Controls& controls) {
     calc::NameTable table;
     for (std::size_t row = 0; row < table.size(); ++row) {

@@ -60,10 +60,6 @@ void AppendResult(std::vector<form_layout::ControlSpec>& specs);
 void AppendLegend(std::vector<form_layout::ControlSpec>& specs, std::string_view groupName,
                   const std::array<std::string_view, 6>& lineNames);
 
-// What the frequency drop-downs' entries mean, by index: the names of the
-// default NameTable ("mensile", ...), for assistive technologies.
-std::span<const std::string_view> FrequencyNames();
-
 // The group box Frame3 at (left, top) twips, never shown, with Label6(i) and Label7(i).
 void AppendNameTable(std::vector<form_layout::ControlSpec>& specs, int left, int top);
 

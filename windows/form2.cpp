@@ -32,7 +32,7 @@ std::vector<ControlSpec> Layout() {
          .left = 4680, .top = 3960, .width = 2055, .height = 255, .fill = Fill::WindowBackground},
         {.name = kFrequency, .kind = Kind::DropDown,
          .left = 4680, .top = 4320, .width = 2055, .height = 315, .tab = 2, .labelledBy = "Label4",
-         .entries = calc::FrequencyList, .entryDescriptions = converter::FrequencyNames()},
+         .entries = calc::FrequencyList, .entryDescriptions = calc::FrequencyNames},
         {.name = kCalculate, .kind = Kind::PushButton, .caption = "calcola",
          .left = 3960, .top = 5400, .width = 1455, .height = 855, .tab = 1},
         {.name = "Frame2", .kind = Kind::GroupBox, .caption = "Legenda frequenze",
