@@ -133,8 +133,9 @@ Platform DesktopPlatform() { return {ShowMessageBox, EndProgramNow}; }
 bool MessageBoxOpen() { return QApplication::activeModalWidget() != nullptr; }
 
 void OnClick(QAbstractButton* button, QObject* context, std::function<void()> handler) {
-    QObject::connect(button, &QAbstractButton::clicked, context, [handler = std::move(handler)] {
-        if (!MessageBoxOpen()) handler();
+    // A click Qt delivers late, such as an assistive press, still comes once the button is disabled.
+    QObject::connect(button, &QAbstractButton::clicked, context, [button, handler = std::move(handler)] {
+        if (!MessageBoxOpen() && button->isEnabled()) handler();
     });
 }
 
