@@ -1,14 +1,107 @@
 #include "toolkit.h"
 
+#include "between_frames.h"
+
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QEventLoop>
 #include <QFont>
 #include <QMessageBox>
+#include <QWindow>
 
 #include <cstdlib>
+#include <memory>
 #include <utility>
 
 namespace toolkit {
+namespace {
+
+using between_frames::BetweenFrames;
+using between_frames::HidingRacesFrames;
+
+// The message box, which on Wayland goes only between two of its frames, and
+// comes again when the compositor gives the keyboard to a window behind it.
+class MessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+    // Shows the box and returns once it is answered and gone. On Wayland not
+    // exec(), which ends as soon as the box is hidden, as it is to come again.
+    void Run() {
+        if (!HidingRacesFrames()) {
+            exec();
+            return;
+        }
+        QEventLoop answered;
+        loop_ = &answered;
+        connect(this, &QDialog::finished, &answered, [this] {
+            answered_ = true;
+            QuitIfGone();
+        });
+        // Answered, the dialog closes its window at once, and Qt destroys it:
+        // the answer waits until no frame of the box is pending.
+        if (auto* buttons = findChild<QDialogButtonBox*>()) {
+            disconnect(buttons, &QDialogButtonBox::clicked, this, nullptr);
+            connect(buttons, &QDialogButtonBox::clicked, this, [this] {
+                if (closing_) return;
+                again_.reset();
+                closing_ = std::make_unique<BetweenFrames>(this, [this] {
+                    hidingNow_ = true;
+                    done(QMessageBox::Ok);
+                    hidingNow_ = false;
+                });
+            });
+        }
+        show();
+        answered.exec(QEventLoop::DialogExec);
+        loop_ = nullptr;
+    }
+
+    void setVisible(bool visible) override {
+        if (visible || hidingNow_ || !HidingRacesFrames()) {
+            QMessageBox::setVisible(visible);
+            QuitIfGone();
+            return;
+        }
+        again_.reset();
+        if (!closing_) closing_ = std::make_unique<BetweenFrames>(this, [this] { HideNow(); });
+    }
+
+    // Some Wayland compositors give the keyboard to the window behind the box
+    // once it is clicked, where the box holds back every key, and refuse a
+    // request to activate the box (sway only marks it urgent). They give the
+    // keyboard to a window that comes on screen: the box comes again.
+    void TakeBackTheKeyboard() {
+        if (closing_ || again_ || !isVisible()) return;
+        again_ = std::make_unique<BetweenFrames>(this, [this] {
+            HideNow();
+            show();
+            // Painting again once this call is over.
+            QMetaObject::invokeMethod(
+                this, [this] { again_.reset(); }, Qt::QueuedConnection);
+        });
+    }
+
+private:
+    void HideNow() {
+        hidingNow_ = true;
+        hide();
+        hidingNow_ = false;
+    }
+
+    void QuitIfGone() {
+        if (loop_ && answered_ && !isVisible()) loop_->quit();
+    }
+
+    QEventLoop* loop_ = nullptr;
+    bool answered_ = false;
+    bool hidingNow_ = false;
+    std::unique_ptr<BetweenFrames> closing_;
+    std::unique_ptr<BetweenFrames> again_;
+};
+
+}  // namespace
 
 LayoutScale DesktopScale(const QFont& desktopFont, double logicalDpi) {
     double points = desktopFont.pointSizeF();
@@ -18,9 +111,19 @@ LayoutScale DesktopScale(const QFont& desktopFont, double logicalDpi) {
 }
 
 void ShowMessageBox(QWidget* parent, const QString& text) {
-    QMessageBox box(QMessageBox::NoIcon, kApplicationTitle, text, QMessageBox::Ok, parent);
+    // A transient child of the window, which the desktop places over it.
+    MessageBox box(QMessageBox::NoIcon, kApplicationTitle, text, QMessageBox::Ok, parent ? parent->window() : nullptr);
     box.setTextFormat(Qt::PlainText);
-    box.exec();
+    box.setWindowModality(Qt::ApplicationModal);
+    if (HidingRacesFrames()) {
+        QObject::connect(
+            qGuiApp, &QGuiApplication::focusWindowChanged, &box,
+            [&box](QWindow* focused) {
+                if (focused && focused != box.windowHandle()) box.TakeBackTheKeyboard();
+            },
+            Qt::QueuedConnection);
+    }
+    box.Run();
 }
 
 void EndProgramNow() { std::_Exit(EXIT_SUCCESS); }
@@ -30,8 +133,9 @@ Platform DesktopPlatform() { return {ShowMessageBox, EndProgramNow}; }
 bool MessageBoxOpen() { return QApplication::activeModalWidget() != nullptr; }
 
 void OnClick(QAbstractButton* button, QObject* context, std::function<void()> handler) {
-    QObject::connect(button, &QAbstractButton::clicked, context, [handler = std::move(handler)] {
-        if (!MessageBoxOpen()) handler();
+    // A click Qt delivers late, such as an assistive press, still comes once the button is disabled.
+    QObject::connect(button, &QAbstractButton::clicked, context, [button, handler = std::move(handler)] {
+        if (!MessageBoxOpen() && button->isEnabled()) handler();
     });
 }
 

@@ -71,8 +71,10 @@ Form& WindowSet::Show(std::unique_ptr<Form>& slot) {
     const bool alreadyShown = slot && slot->isVisible();
     // A window loads maximised, and shows itself.
     if (!slot) slot = std::make_unique<Form>(*this);
+    slot->setEnabled(true);
     slot->show();
     slot->activateWindow();
+    if (between_frames::HidingRacesFrames()) TakeNoMoreInputInOthers(slot.get());
     HideOthersOnceOnScreen(slot.get(), alreadyShown);
     return *slot;
 }
@@ -90,6 +92,17 @@ void WindowSet::HideOthersOnceOnScreen(QWidget* shown, bool alreadyShown) {
     pendingSwitch_ = std::make_unique<windowset::ExposureWait>(handle, [this, shown] { HideAllBut(shown); });
 }
 
+void WindowSet::TakeNoMoreInputInOthers(const QWidget* shown) {
+    // On Wayland a window goes some frames after the new one has come: a box
+    // opened from it meanwhile would lose its window, which some compositors
+    // (sway 1.7) do not survive. Disabled, it runs no handler, even for a
+    // press already on its way.
+    for (QWidget* window : {static_cast<QWidget*>(form1_.get()), static_cast<QWidget*>(form2_.get()),
+                            static_cast<QWidget*>(form3_.get())}) {
+        if (window && window != shown && window->isVisible()) window->setEnabled(false);
+    }
+}
+
 void WindowSet::HideAllBut(const QWidget* shown) {
     for (QWidget* window : {static_cast<QWidget*>(form1_.get()), static_cast<QWidget*>(form2_.get()),
                             static_cast<QWidget*>(form3_.get())}) {
@@ -98,8 +111,10 @@ void WindowSet::HideAllBut(const QWidget* shown) {
             window->hide();
         } else if (std::none_of(pendingHides_.begin(), pendingHides_.end(),
                                 [window](const auto& hide) { return hide->window() == window; })) {
-            pendingHides_.push_back(
-                std::make_unique<between_frames::BetweenFrames>(window, [window] { window->hide(); }));
+            pendingHides_.push_back(std::make_unique<between_frames::BetweenFrames>(window, [window] {
+                window->hide();
+                window->setEnabled(true);
+            }));
         }
     }
 }

@@ -50,6 +50,7 @@ private:
     template <class Form>
     Form& Show(std::unique_ptr<Form>& slot);
     void HideOthersOnceOnScreen(QWidget* shown, bool alreadyShown);
+    void TakeNoMoreInputInOthers(const QWidget* shown);
     void HideAllBut(const QWidget* shown);
 
     toolkit::Platform platform_;

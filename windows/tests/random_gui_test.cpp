@@ -141,8 +141,10 @@ private:
         const QList<QMessageBox*> boxes = OpenMessageBoxes();
         // Once the run is over, every box is answered so that its loop returns,
         // including one opened later by a click still on its way, such as the
-        // delayed click of an assistive press.
-        if (finished_) {
+        // delayed click of an assistive press. So is one such a click opens
+        // while the windows are removed for a restart: on Wayland they go
+        // only between two frames, and the click can land meanwhile.
+        if (finished_ || tearingDown_) {
             for (QMessageBox* box : boxes) box->done(QMessageBox::Ok);
             return;
         }
