@@ -78,8 +78,8 @@ public:
             HideNow();
             show();
             // Painting again once this call is over.
-            QMetaObject::invokeMethod(
-                this, [this] { again_.reset(); }, Qt::QueuedConnection);
+            const auto paintAgain = [this] { again_.reset(); };
+            QMetaObject::invokeMethod(this, paintAgain, Qt::QueuedConnection);
         });
     }
 
