@@ -90,14 +90,23 @@ copy_tree() {
     fi
 }
 
-# Builds the source and binary packages of a copy of the tree in $1/source,
-# with dpkg-buildpackage; they land in $1.
+# Builds the source and binary packages of a copy of the tree with
+# dpkg-buildpackage; they land in $1, and the built copy in $1/source. The
+# copy is built in a folder of its own under /tmp: dpkg-buildflags maps the
+# build folder out of the program only where its path needs no quoting, and
+# the project may lie in a folder whose name holds a space.
 build_packages() {
-    local folder=$1
+    local folder=$1 work status=0
     rm -rf "$folder"
-    copy_tree "$folder/source"
+    mkdir -p "$folder"
+    work=$(mktemp -d /tmp/brivatto-deb.XXXXXX)
+    copy_tree "$work/brivatto"
     echo "Building the Debian packages in $folder (log: $folder/build.log)"
-    if ! (cd "$folder/source" && dpkg-buildpackage -us -uc) >"$folder/build.log" 2>&1; then
+    (cd "$work/brivatto" && dpkg-buildpackage -us -uc) >"$folder/build.log" 2>&1 || status=$?
+    find "$work" -maxdepth 1 -type f -exec mv -t "$folder" {} +
+    mv "$work/brivatto" "$folder/source"
+    rm -rf "$work"
+    if [ "$status" -ne 0 ]; then
         tail -n 80 "$folder/build.log"
         echo "dpkg-buildpackage failed (log: $folder/build.log)" >&2
         return 1
