@@ -101,7 +101,10 @@ echo "== lintian"
 # The .changes names the source package and both binary ones. Every tag is
 # shown, info and pedantic ones too; errors and warnings fail.
 status=0
-report=$(lintian --pedantic --display-info --display-experimental --fail-on error,warning "$changes" 2>&1) || status=$?
+# Read from its own folder: lintian garbles a path with letters outside ASCII.
+report=$(cd "$(dirname "$changes")" &&
+         lintian --pedantic --display-info --display-experimental --fail-on error,warning "$(basename "$changes")" 2>&1) ||
+    status=$?
 grep -v '^running with root privileges' <<<"$report" || true
 [ "$status" -eq 0 ] || fail "lintian found errors or warnings (above), exit status $status"
 echo "lintian: no error or warning in $(grep -E '\.(dsc|deb)$' "$changes" | awk '{print $NF}' | sort -u | paste -sd ' ')"
