@@ -47,6 +47,18 @@ public:
         const QPoint at = control->mapTo(control->window(), control->rect().center());
         return Send(QStringLiteral("move %1 %2").arg(at.x()).arg(at.y())) && Send(QStringLiteral("click"));
     }
+    // A click that comes before its window takes input is lost, as a person's
+    // would be, and is given again: a window the compositor has just mapped
+    // may not take the pointer yet.
+    template <class Done>
+    bool ClickUntil(QWidget* control, Done done) {
+        constexpr int kAttempts = 3;
+        for (int attempt = 0; attempt < kAttempts; ++attempt) {
+            if (!Click(control)) return false;
+            if (QTest::qWaitFor(done, 2000)) return true;
+        }
+        return false;
+    }
     bool ClickAt(QPoint at) {
         return Send(QStringLiteral("move %1 %2").arg(at.x()).arg(at.y())) && Send(QStringLiteral("click"));
     }
@@ -112,11 +124,11 @@ void RealInputTest::clicksSwitchBackAndForth() {
     QFETCH(int, pauseMs);
     Form1* menu = windows_->form1();
     for (int round = 0; round < 20; ++round) {
-        QVERIFY(input_->Click(Control(menu, form1::kToNominalEffective)));
-        QTRY_VERIFY(windows_->form2() && AloneOnTheOutput(windows_->form2()));
+        QVERIFY(input_->ClickUntil(Control(menu, form1::kToNominalEffective),
+                                   [this] { return windows_->form2() && AloneOnTheOutput(windows_->form2()); }));
         QTest::qWait(pauseMs);
-        QVERIFY(input_->Click(Control(windows_->form2(), form2::kBack)));
-        QTRY_VERIFY(AloneOnTheOutput(menu));
+        QVERIFY(
+            input_->ClickUntil(Control(windows_->form2(), form2::kBack), [menu] { return AloneOnTheOutput(menu); }));
         QTest::qWait(pauseMs);
     }
 }
@@ -126,8 +138,8 @@ void RealInputTest::boxKeepsTheKeyboardAfterAClickBehindIt() {
     windows_ = std::make_unique<WindowSet>(toolkit::Platform{toolkit::ShowMessageBox, [] {}});
     windows_->Start();
     QTRY_VERIFY(AloneOnTheOutput(windows_->form1()));
-    QVERIFY(input_->Click(Control(windows_->form1(), form1::kToNominalEffective)));
-    QTRY_VERIFY(windows_->form2() && AloneOnTheOutput(windows_->form2()));
+    QVERIFY(input_->ClickUntil(Control(windows_->form1(), form1::kToNominalEffective),
+                               [this] { return windows_->form2() && AloneOnTheOutput(windows_->form2()); }));
     Form2* form2 = windows_->form2();
     auto* rate = Control<QLineEdit>(form2, form2::kRate);
     QVERIFY(input_->Click(rate));
