@@ -142,8 +142,7 @@ void RealInputTest::boxKeepsTheKeyboardAfterAClickBehindIt() {
                                [this] { return windows_->form2() && AloneOnTheOutput(windows_->form2()); }));
     Form2* form2 = windows_->form2();
     auto* rate = Control<QLineEdit>(form2, form2::kRate);
-    QVERIFY(input_->Click(rate));
-    QTRY_COMPARE(QApplication::focusWidget(), rate);
+    QVERIFY(input_->ClickUntil(rate, [rate] { return QApplication::focusWidget() == rate; }));
 
     // The comma opens the box, whose loop runs until it is answered: the rest
     // happens inside it.
