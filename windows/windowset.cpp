@@ -92,21 +92,25 @@ void WindowSet::HideOthersOnceOnScreen(QWidget* shown, bool alreadyShown) {
     pendingSwitch_ = std::make_unique<windowset::ExposureWait>(handle, [this, shown] { HideAllBut(shown); });
 }
 
+std::vector<QWidget*> WindowSet::OthersShown(const QWidget* shown) const {
+    std::vector<QWidget*> others;
+    for (QWidget* window : {static_cast<QWidget*>(form1_.get()), static_cast<QWidget*>(form2_.get()),
+                            static_cast<QWidget*>(form3_.get())}) {
+        if (window && window != shown && window->isVisible()) others.push_back(window);
+    }
+    return others;
+}
+
 void WindowSet::TakeNoMoreInputInOthers(const QWidget* shown) {
     // On Wayland a window goes some frames after the new one has come: a box
     // opened from it meanwhile would lose its window, which some compositors
     // (sway 1.7) do not survive. Disabled, it runs no handler, even for a
     // press already on its way.
-    for (QWidget* window : {static_cast<QWidget*>(form1_.get()), static_cast<QWidget*>(form2_.get()),
-                            static_cast<QWidget*>(form3_.get())}) {
-        if (window && window != shown && window->isVisible()) window->setEnabled(false);
-    }
+    for (QWidget* window : OthersShown(shown)) window->setEnabled(false);
 }
 
 void WindowSet::HideAllBut(const QWidget* shown) {
-    for (QWidget* window : {static_cast<QWidget*>(form1_.get()), static_cast<QWidget*>(form2_.get()),
-                            static_cast<QWidget*>(form3_.get())}) {
-        if (!window || window == shown || !window->isVisible()) continue;
+    for (QWidget* window : OthersShown(shown)) {
         if (!between_frames::HidingRacesFrames()) {
             window->hide();
         } else if (std::none_of(pendingHides_.begin(), pendingHides_.end(),

@@ -52,6 +52,8 @@ private:
     void HideOthersOnceOnScreen(QWidget* shown, bool alreadyShown);
     void TakeNoMoreInputInOthers(const QWidget* shown);
     void HideAllBut(const QWidget* shown);
+    // The windows visible other than shown, in the middle of a switch too.
+    std::vector<QWidget*> OthersShown(const QWidget* shown) const;
 
     toolkit::Platform platform_;
     std::unique_ptr<Form1> form1_;
