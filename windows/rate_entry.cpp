@@ -7,6 +7,7 @@
 #include <QValidator>
 
 #include <algorithm>
+#include <utility>
 
 namespace rate_entry {
 namespace {
@@ -17,15 +18,20 @@ namespace {
 // this room may have been cut, and is refused as too long.
 constexpr int kArrivalRoom = 2 * kMaxLength;
 
-// Calls visit(codePoint, position, units) for each code point of text, a
-// surrogate pair as one.
+// The code point at position i of text, a surrogate pair as one, and how many units it takes.
+std::pair<char32_t, qsizetype> CodePointAt(const QString& text, qsizetype i) {
+    const QChar first = text.at(i);
+    if (first.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+        return {QChar::surrogateToUcs4(first, text.at(i + 1)), 2};
+    }
+    return {first.unicode(), 1};
+}
+
+// Calls visit(codePoint, position, units) for each code point of text.
 template <class Visit>
 void ForEachCodePoint(const QString& text, Visit visit) {
     for (qsizetype i = 0; i < text.size();) {
-        const QChar first = text.at(i);
-        const bool pair = first.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
-        const char32_t codePoint = pair ? QChar::surrogateToUcs4(first, text.at(i + 1)) : first.unicode();
-        const qsizetype units = pair ? 2 : 1;
+        const auto [codePoint, units] = CodePointAt(text, i);
         visit(codePoint, i, units);
         i += units;
     }
@@ -78,9 +84,7 @@ bool TypesText(const QKeyEvent& key) {
     if (text.isEmpty()) return false;
     const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
     if (modifiers == Qt::ControlModifier || modifiers == (Qt::ControlModifier | Qt::ShiftModifier)) return false;
-    const char32_t first = text.at(0).isHighSurrogate() && text.size() > 1
-                               ? QChar::surrogateToUcs4(text.at(0), text.at(1))
-                               : text.at(0).unicode();
+    const char32_t first = CodePointAt(text, 0).first;
     return QChar::isPrint(first) || QChar::category(first) == QChar::Other_Format;
 }
 
