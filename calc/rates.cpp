@@ -25,10 +25,7 @@ public:
 
     // The collected number without a leading "+", or "" when there is none.
     std::string Scan() {
-        if (Peek() == '+' || Peek() == '-') {
-            if (Peek() == '-') number_ += '-';
-            Advance();
-        }
+        if (TakeSign() == '-') number_ += '-';
         const bool intDigits = TakeDigits(number_);
         bool fracDigits = false;
         if (Peek() == '.') {
@@ -48,6 +45,22 @@ private:
     }
     void Advance() { ++pos_; }
 
+    // The sign at the position, '+' or '-', as it is or as it looks; '\0' when none.
+    char TakeSign() {
+        const char next = Peek();
+        if (next == '+' || next == '-') {
+            Advance();
+            return next;
+        }
+        for (const SignLookAlike& lookAlike : kSignLookAlikes) {
+            if (text_.substr(pos_).starts_with(lookAlike.utf8)) {
+                pos_ += lookAlike.utf8.size();
+                return lookAlike.sign;
+            }
+        }
+        return '\0';
+    }
+
     bool TakeDigits(std::string& into) {
         bool any = false;
         while (IsDigit(Peek())) {
@@ -63,10 +76,7 @@ private:
         if (Peek() != 'e' && Peek() != 'E') return;
         Advance();
         std::string exponent = "e";
-        if (Peek() == '+' || Peek() == '-') {
-            exponent += text_[pos_];
-            Advance();
-        }
+        if (const char sign = TakeSign()) exponent += sign;
         if (TakeDigits(exponent)) number_ += exponent;
     }
 

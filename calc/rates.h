@@ -43,9 +43,30 @@ inline constexpr std::string_view kAskForRate = "inserisci il tasso";
 inline constexpr std::string_view kAskForFrequency = "scegliere frequenza";
 inline constexpr std::string_view kNotComputable = "risultato non calcolabile con il tasso inserito";
 
-// The number at the start of text, point as decimal separator; blanks
-// (space, tab, line feed) are skipped wherever they stand. Unreadable text
-// reads as 0; magnitudes beyond a double read as +-infinity or +-0.
+struct SignLookAlike {
+    std::string_view utf8;
+    char sign;
+};
+
+// Characters read as the sign they look like, in the number and in its
+// exponent: the minus sign, the hyphens and dashes, and the small and
+// fullwidth forms of both signs. Text copied from documents carries them.
+inline constexpr std::array<SignLookAlike, 11> kSignLookAlikes = {{{"\u2212", '-'},
+                                                                   {"\u2010", '-'},
+                                                                   {"\u2011", '-'},
+                                                                   {"\u2012", '-'},
+                                                                   {"\u2013", '-'},
+                                                                   {"\u2014", '-'},
+                                                                   {"\u2015", '-'},
+                                                                   {"\ufe63", '-'},
+                                                                   {"\uff0d", '-'},
+                                                                   {"\ufe62", '+'},
+                                                                   {"\uff0b", '+'}}};
+
+// The number at the start of text (UTF-8), point as decimal separator; blanks
+// (space, tab, line feed) are skipped wherever they stand, and a sign may be
+// one of kSignLookAlikes. Unreadable text reads as 0; magnitudes beyond a
+// double read as +-infinity or +-0.
 double ReadLeadingNumber(std::string_view text);
 
 // Name of the last row whose number text equals frequency, or "".

@@ -82,7 +82,7 @@ std::optional<std::string_view> Entry(std::optional<std::size_t> index) {
     return calc::FrequencyList[*index];
 }
 
-// ---- Reference reading: strip the blanks first, then match the shape.
+// ---- Reference reading: write the signs as they look, strip the blanks, then match the shape.
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -92,6 +92,23 @@ std::string WithoutBlanks(std::string_view text) {
     std::string out;
     for (const char c : text) {
         if (!IsBlank(c)) out += c;
+    }
+    return out;
+}
+
+// A blank inside a look-alike's bytes makes it no character: they are written before the blanks go.
+std::string WithSignsAsTheyLook(std::string_view text) {
+    std::string out;
+    while (!text.empty()) {
+        const auto lookAlike = std::find_if(calc::kSignLookAlikes.begin(), calc::kSignLookAlikes.end(),
+                                            [text](const calc::SignLookAlike& l) { return text.starts_with(l.utf8); });
+        if (lookAlike != calc::kSignLookAlikes.end()) {
+            out += lookAlike->sign;
+            text.remove_prefix(lookAlike->utf8.size());
+        } else {
+            out += text.front();
+            text.remove_prefix(1);
+        }
     }
     return out;
 }
@@ -128,7 +145,7 @@ struct Reading {
 };
 
 Reading ExpectedReading(std::string_view text) {
-    std::string number = NumberPrefix(WithoutBlanks(text));
+    std::string number = NumberPrefix(WithoutBlanks(WithSignsAsTheyLook(text)));
     if (number.empty()) return {0.0, false};
     if (number[0] == '+') number.erase(0, 1);  // from_chars takes no plus sign
     double value = 0.0;
@@ -148,12 +165,16 @@ bool MatchesReference(double read, const Reading& expected) {
     return subnormal ? read == expected.value : SameBits(read, expected.value);
 }
 
+bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xc0) == 0x80; }
+
+// Blanks go between characters, never inside one's UTF-8 bytes.
 std::string WithBlanksInserted(std::string_view text, std::uint8_t seed) {
     std::minstd_rand pick(seed + 1u);
     std::string out;
     for (std::size_t gap = 0; gap <= text.size(); ++gap) {
         const auto roll = pick() >> 8;
-        if (roll % 2 == 0) out += kBlanks[(roll / 2) % kBlanks.size()];
+        const bool insideCharacter = gap < text.size() && IsContinuationByte(text[gap]);
+        if (roll % 2 == 0 && !insideCharacter) out += kBlanks[(roll / 2) % kBlanks.size()];
         if (gap < text.size()) out += text[gap];
     }
     return out;
