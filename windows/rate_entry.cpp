@@ -1,5 +1,7 @@
 #include "rate_entry.h"
 
+#include "rates.h"
+
 #include <QChar>
 #include <QEvent>
 #include <QKeyEvent>
@@ -55,6 +57,32 @@ bool IsRefusedSeparator(char32_t codePoint) {
 bool IsOtherScriptDigit(char32_t codePoint) {
     return QChar::category(codePoint) == QChar::Number_DecimalDigit && (codePoint < U'0' || codePoint > U'9');
 }
+
+// Superscript and subscript digits and signs look like a number, a small one.
+bool IsRaisedOrLoweredNumber(char32_t codePoint) {
+    const QChar::Decomposition tag = QChar::decompositionTag(codePoint);
+    if (tag != QChar::Super && tag != QChar::Sub) return false;
+    const QString plain = QChar::decomposition(codePoint);
+    return plain.size() == 1 && QStringLiteral("0123456789+-\u2212").contains(plain.front());
+}
+
+bool IsMark(char32_t codePoint) {
+    const QChar::Category category = QChar::category(codePoint);
+    return category == QChar::Mark_NonSpacing || category == QChar::Mark_Enclosing;
+}
+
+// What a mark may not sit on: what the calculation reads as part of a number.
+bool IsNumberPart(char32_t codePoint) {
+    if ((codePoint >= U'0' && codePoint <= U'9') || codePoint == U'.' || codePoint == U'+' || codePoint == U'-') {
+        return true;
+    }
+    const std::string utf8 = QString::fromUcs4(&codePoint, 1).toStdString();
+    return std::any_of(calc::kSignLookAlikes.begin(), calc::kSignLookAlikes.end(),
+                       [&utf8](const calc::SignLookAlike& lookAlike) { return lookAlike.utf8 == utf8; });
+}
+
+// The replacement character stands for what could not be read, as invalid UTF-8 on the clipboard.
+constexpr char32_t kReplacementCharacter = U'\uFFFD';
 
 bool HasInvisible(const QString& text) {
     bool found = false;
@@ -171,16 +199,30 @@ private:
 std::optional<QString> Refusal(const QString& text) {
     bool separator = false;
     bool otherDigit = false;
+    bool raisedOrLowered = false;
+    bool markOnNumber = false;
+    bool unreadable = false;
+    char32_t base = 0;  // the visible character the marks that follow sit on
     qsizetype visible = 0;
     ForEachCodePoint(text, [&](char32_t codePoint, qsizetype, qsizetype units) {
         if (IsInvisible(codePoint)) return;
         visible += units;
         separator |= IsRefusedSeparator(codePoint);
         otherDigit |= IsOtherScriptDigit(codePoint);
+        raisedOrLowered |= IsRaisedOrLoweredNumber(codePoint);
+        unreadable |= codePoint == kReplacementCharacter;
+        if (!IsMark(codePoint)) {
+            base = codePoint;
+        } else if (!markOnNumber && base != 0) {
+            markOnNumber = IsNumberPart(base);
+        }
     });
-    if (separator) return kUsePointMessage;
-    if (otherDigit) return kUseLatinDigitsMessage;
-    if (visible > kMaxLength || text.size() >= kArrivalRoom) return kTooLongMessage;
+    if (separator) return messages::kUsePoint;
+    if (otherDigit) return messages::kUseLatinDigits;
+    if (raisedOrLowered) return messages::kUseFullSizeDigits;
+    if (markOnNumber) return messages::kNoMarksOnNumbers;
+    if (unreadable) return messages::kUnreadableCharacter;
+    if (visible > kMaxLength || text.size() >= kArrivalRoom) return messages::kTooLong;
     return std::nullopt;
 }
 

@@ -2,6 +2,7 @@
 // field shows, or the user is told why not, by whatever road the text came.
 #pragma once
 
+#include "messages.h"
 #include "toolkit.h"
 
 #include <QString>
@@ -13,11 +14,6 @@ class QLineEdit;
 
 namespace rate_entry {
 
-inline const QString kUsePointMessage =
-    QStringLiteral("i numeri decimali vanno inseriti con il punto e non con la virgola");
-inline const QString kUseLatinDigitsMessage = QStringLiteral("i numeri vanno inseriti con le cifre da 0 a 9");
-inline const QString kTooLongMessage = QStringLiteral("il testo è troppo lungo: al massimo 32767 caratteri");
-
 // The longest rate the field holds: the default of Qt's entries, as in the drop-downs' edit fields.
 inline constexpr int kMaxLength = 32767;
 
@@ -28,7 +24,11 @@ inline constexpr std::array<char16_t, 7> kRefusedSeparators = {u',',      u'\u06
                                                                u'\uff0c', u'\ufe50', u'\ufe51'};
 
 // Why the field would refuse text, or none when it would hold it once its
-// invisible characters are removed.
+// invisible characters are removed: what looks like part of a number and is
+// not read as one, that is the other decimal separators, other scripts'
+// digits, raised and lowered digits and signs, marks on a digit, a sign or
+// the point, and the replacement character; or a text over the limit. The
+// signs that look like "-" and "+" are read as they look, and stay.
 std::optional<QString> Refusal(const QString& text);
 
 // True when the field could hold text as it is: nothing to refuse, nothing invisible.

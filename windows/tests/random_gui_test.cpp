@@ -181,11 +181,13 @@ private:
     int Pick(int count) { return static_cast<int>(random_.bounded(count)); }
 
     // Digits, signs and letters, with the refused separators, digits of other
-    // scripts, and characters that show nothing.
+    // scripts, signs as they look, raised and lowered digits, marks, the
+    // replacement character and characters that show nothing.
     QString RandomText() {
         static const QString alphabet =
             QStringLiteral("0123456789012345.,-+ ea") + QStringLiteral("\u066b\u066c\u060c\uff0c\ufe50\ufe51") +
-            QStringLiteral("\uff15\u0665\u06f5") +
+            QStringLiteral("\uff15\u0665\u06f5") + QStringLiteral("\u2212\u2013\uff0b\ufe62") +
+            QStringLiteral("\u00b2\u2085\u207b\u0301\u20e3\ufe0f\ufffd") +
             QStringLiteral("\u200e\u200f\u200d\u200b\ufeff\u2066\u00ad\t\r\u0001") + QChar(0);
         QString text;
         const int length = 1 + Pick(6);

@@ -1,7 +1,9 @@
 // The rate field's guard: by every road text arrives, what "calcola" computes
 // is what the field shows, or the user is told why not. No comma and no other
-// decimal separator gets in, nor digits of other scripts; invisible characters
-// are removed; nothing is cut at the limit; the user is told once.
+// decimal separator gets in, nor digits of other scripts, raised or lowered
+// digits, marks on a number or the replacement character; signs that look
+// like "-" and "+" stay and are read as such; invisible characters are
+// removed; nothing is cut at the limit; the user is told once.
 #include "rate_entry.h"
 #include "rates.h"
 #include "test_support.h"
@@ -33,7 +35,7 @@ QStringList AllRoutes() { return QStringList{QStringLiteral("typed")} + kPasteRo
 // monthly (12). A typed text goes in one key at a time, so a refused character
 // alone is left out; typedField and typedTold say what that leaves.
 struct Arrival {
-    const char* name;
+    QString name;
     QString text;
     QString field;
     QStringList told;  // on arrival
@@ -46,10 +48,17 @@ struct Arrival {
 
 QString Monthly(const char* percent) { return QString::fromLatin1(percent) + QStringLiteral("   effettivo   mensile"); }
 
+QString CodePointName(const char* family, QChar character) {
+    return QStringLiteral("%1 U+%2").arg(QLatin1String(family)).arg(character.unicode(), 4, 16, QLatin1Char('0'));
+}
+
 QList<Arrival> Arrivals() {
-    const QString comma = rate_entry::kUsePointMessage;
-    const QString digits = rate_entry::kUseLatinDigitsMessage;
-    const QString tooLong = rate_entry::kTooLongMessage;
+    const QString comma = messages::kUsePoint;
+    const QString marks = messages::kNoMarksOnNumbers;
+    const QString raised = messages::kUseFullSizeDigits;
+    const QString unreadable = messages::kUnreadableCharacter;
+    const QString digits = messages::kUseLatinDigits;
+    const QString tooLong = messages::kTooLong;
     QList<Arrival> arrivals = {
         {"point", QStringLiteral("5.5"), QStringLiteral("5.5"), {}, Monthly("0,46%")},
         {"blanks, letters and signs",
@@ -128,19 +137,94 @@ QList<Arrival> Arrivals() {
          {comma},
          QString(),
          false},
+        // Marks on letters are ordinary text, as the letters are.
+        {"accented letters after the number",
+         QStringLiteral("5.5 piu\u0300 e\u0301"),
+         QStringLiteral("5.5 piu\u0300 e\u0301"),
+         {},
+         Monthly("0,46%")},
+        {"minus sign in the exponent", QStringLiteral("25e\u22121"), QStringLiteral("25e\u22121"), {}, Monthly("0,21%")},
+        {"minus sign after the number", QStringLiteral("5\u22123"), QStringLiteral("5\u22123"), {}, Monthly("0,42%")},
+        {"acute accent on a digit",
+         QStringLiteral("1\u0301.5"),
+         QString(),
+         {marks},
+         QString(),
+         true,
+         QStringLiteral("1.5"),
+         {marks},
+         Monthly("0,13%")},
+        {"keycap on a digit",
+         QStringLiteral("5\u20e3.5"),
+         QString(),
+         {marks},
+         QString(),
+         true,
+         QStringLiteral("5.5"),
+         {marks},
+         Monthly("0,46%")},
+        {"emoji keycap, its variation selector a mark too", QStringLiteral("5\ufe0f\u20e3"), QString(), {marks},
+         QString(), false},
+        {"dot below the point, behind an invisible mark",
+         QStringLiteral("5.\u200e\u0323") + QStringLiteral("5"),
+         QString(),
+         {marks},
+         QString(),
+         true,
+         QStringLiteral("5.5"),
+         {marks},
+         Monthly("0,46%")},
+        {"macron on a minus sign",
+         QStringLiteral("\u2212\u03045"),
+         QString(),
+         {marks},
+         QString(),
+         true,
+         QStringLiteral("\u22125"),
+         {marks},
+         Monthly("-0,42%")},
+        {"superscript two", QStringLiteral("\u00b2"), QString(), {raised}, QString()},
+        {"subscript digit inside",
+         QStringLiteral("5\u2085.5"),
+         QString(),
+         {raised},
+         QString(),
+         true,
+         QStringLiteral("5.5"),
+         {raised},
+         Monthly("0,46%")},
+        {"superscript minus",
+         QStringLiteral("\u207b5"),
+         QString(),
+         {raised},
+         QString(),
+         true,
+         QStringLiteral("5"),
+         {raised},
+         Monthly("0,42%")},
+        {"replacement character",
+         QStringLiteral("5.\ufffd5"),
+         QString(),
+         {unreadable},
+         QString(),
+         true,
+         QStringLiteral("5.5"),
+         {unreadable},
+         Monthly("0,46%")},
     };
     // The comma and every other decimal separator: refused whole, or left out when typed.
     for (const char16_t separator : rate_entry::kRefusedSeparators) {
         const QString text = QStringLiteral("5") + QChar(separator) + QStringLiteral("5");
-        arrivals.push_back(
-            {"", text, QString(), {comma}, QString(), true, QStringLiteral("55"), {comma}, Monthly("4,58%")});
+        arrivals.push_back({CodePointName("separator", text.at(1)), text, QString(), {comma}, QString(), true,
+                            QStringLiteral("55"), {comma}, Monthly("4,58%")});
+    }
+    // The signs as they look: the field keeps them, and they are read as signs.
+    for (const calc::SignLookAlike& lookAlike : calc::kSignLookAlikes) {
+        const QString text = Text(lookAlike.utf8) + QStringLiteral("5.5");
+        arrivals.push_back({CodePointName("sign", text.at(0)), text, text, {},
+                            Monthly(lookAlike.sign == '-' ? "-0,46%" : "0,46%")});
     }
     return arrivals;
-}
-
-QString RowName(const Arrival& arrival) {
-    if (*arrival.name) return QString::fromLatin1(arrival.name);
-    return QStringLiteral("separator U+%1").arg(arrival.text.at(1).unicode(), 4, 16, QLatin1Char('0')).toUpper();
 }
 
 // Picks the monthly frequency, and annual as the new one in Form3, and clicks "calcola".
@@ -193,12 +277,12 @@ void RateEntryTest::calculatesWhatTheFieldShows_data() {
             QStringList told = typedDiffers ? arrival.typedTold : arrival.told;
             const QString result = typedDiffers ? arrival.typedResult : arrival.result;
             if (result.isEmpty()) told << askForRate;
-            QTest::addRow("%s, %s", qPrintable(RowName(arrival)), qPrintable(route))
+            QTest::addRow("%s, %s", qPrintable(arrival.name), qPrintable(route))
                 << "Form2" << route << arrival.text << field << told << result;
         }
     }
     // Form3 has the same field: monthly to annual.
-    const QString comma = rate_entry::kUsePointMessage;
+    const QString comma = messages::kUsePoint;
     for (const QString& route : kAccessibleRoutes) {
         QTest::addRow("Form3 comma, %s", qPrintable(route)) << "Form3" << route << "5,5"
                                                             << "" << QStringList{comma, askForRate} << "";
@@ -208,6 +292,14 @@ void RateEntryTest::calculatesWhatTheFieldShows_data() {
         << "typed"
         << "5\u066b5"
         << "55" << QStringList{comma} << "19130,05%  effettivo  annuale";
+    QTest::addRow("Form3 minus sign, drop") << "Form3"
+                                            << "drop"
+                                            << "\u22125"
+                                            << "\u22125" << QStringList{} << "-45,96%  effettivo  annuale";
+    QTest::addRow("Form3 keycap, input method")
+        << "Form3"
+        << "input method"
+        << "5\u20e3" << "" << QStringList{messages::kNoMarksOnNumbers, askForRate} << "";
     QTest::addRow("Form3 right-to-left marks, paste()") << "Form3"
                                                         << "paste()"
                                                         << "\u200f5.5\u200f"
@@ -244,11 +336,14 @@ void RateEntryTest::refusedTextLeavesTheFieldAsItWas_data() {
         QString text;
         QString message;
     } refused[] = {
-        {"comma", QStringLiteral("5,5"), rate_entry::kUsePointMessage},
-        {"only a comma", QStringLiteral(","), rate_entry::kUsePointMessage},
-        {"Arabic decimal separator", QStringLiteral("5\u066b5"), rate_entry::kUsePointMessage},
-        {"fullwidth digit", QStringLiteral("\uff15"), rate_entry::kUseLatinDigitsMessage},
-        {"one past the limit", QString(rate_entry::kMaxLength + 1, QLatin1Char('1')), rate_entry::kTooLongMessage},
+        {"comma", QStringLiteral("5,5"), messages::kUsePoint},
+        {"only a comma", QStringLiteral(","), messages::kUsePoint},
+        {"Arabic decimal separator", QStringLiteral("5\u066b5"), messages::kUsePoint},
+        {"fullwidth digit", QStringLiteral("\uff15"), messages::kUseLatinDigits},
+        {"superscript two", QStringLiteral("\u00b2"), messages::kUseFullSizeDigits},
+        {"keycap on a digit", QStringLiteral("5\u20e3"), messages::kNoMarksOnNumbers},
+        {"replacement character", QStringLiteral("\ufffd"), messages::kUnreadableCharacter},
+        {"one past the limit", QString(rate_entry::kMaxLength + 1, QLatin1Char('1')), messages::kTooLong},
     };
     for (const auto& text : refused) {
         for (const QString& route : kPasteRoutes + kAccessibleRoutes) {
@@ -355,9 +450,12 @@ void RateEntryTest::calculateRechecksTheRate_data() {
     QTest::addColumn<QString>("rate");
     QTest::addColumn<QString>("message");
     for (const char* form : {"Form2", "Form3"}) {
-        QTest::addRow("%s comma", form) << form << "5,5" << rate_entry::kUsePointMessage;
-        QTest::addRow("%s fullwidth comma", form) << form << "5\uff0c5" << rate_entry::kUsePointMessage;
-        QTest::addRow("%s Arabic-Indic digit", form) << form << "\u0665" << rate_entry::kUseLatinDigitsMessage;
+        QTest::addRow("%s comma", form) << form << "5,5" << messages::kUsePoint;
+        QTest::addRow("%s fullwidth comma", form) << form << "5\uff0c5" << messages::kUsePoint;
+        QTest::addRow("%s Arabic-Indic digit", form) << form << "\u0665" << messages::kUseLatinDigits;
+        QTest::addRow("%s superscript digit", form) << form << "1\u00b9" << messages::kUseFullSizeDigits;
+        QTest::addRow("%s acute accent on a digit", form) << form << "1\u0301" << messages::kNoMarksOnNumbers;
+        QTest::addRow("%s replacement character", form) << form << "\ufffd" << messages::kUnreadableCharacter;
     }
 }
 
