@@ -16,7 +16,8 @@ test_packages=(libgtest-dev libbenchmark-dev clang adwaita-qt6 qt6ct
                clang-format clang-tidy cppcheck shellcheck python3 git desktop-file-utils appstream
                lintian devscripts man-db binutils
                dbus at-spi2-core)  # the accessibility tests run on the accessibility bus, on their own X server
-# The start-up benchmark, built with the tests, runs the program on its own X server under a window manager.
+# The start-up benchmark, built with the tests, runs the program on its own X server under a window manager;
+# the start-up failure test runs it on X servers of its own of few colours.
 bench_packages=(libxcb-damage0-dev xvfb openbox)
 # The window tests run once more under a headless sway, with real input through its virtual devices.
 wayland_test_packages=(sway qt6-wayland libwayland-dev libxkbcommon-dev)

@@ -15,4 +15,19 @@ inline const QString kNoMarksOnNumbers =
 inline const QString kUnreadableCharacter = QStringLiteral("il testo contiene un carattere illeggibile (\uFFFD)");
 inline const QString kTooLong = QStringLiteral("il testo è troppo lungo: al massimo 32767 caratteri");
 
+// Why the program cannot start, one line on the standard error.
+inline const QString kNoScreen =
+    QStringLiteral("Brivatto non può partire: manca lo schermo, non sono impostati né DISPLAY né WAYLAND_DISPLAY");
+
+// settings: the variables that named the screen, as "DISPLAY=:5".
+inline QString ScreenNotOpened(const QString& settings) {
+    return QStringLiteral("Brivatto non può partire: non si riesce ad aprire lo schermo (%1)").arg(settings);
+}
+
+inline QString TooFewColours(int depth, int leastDepth) {
+    return QStringLiteral("Brivatto non può partire: lo schermo ha %1 bit di colore, ne servono almeno %2")
+        .arg(depth)
+        .arg(leastDepth);
+}
+
 }  // namespace messages
