@@ -143,7 +143,11 @@ QList<Arrival> Arrivals() {
          QStringLiteral("5.5 piu\u0300 e\u0301"),
          {},
          Monthly("0,46%")},
-        {"minus sign in the exponent", QStringLiteral("25e\u22121"), QStringLiteral("25e\u22121"), {}, Monthly("0,21%")},
+        {"minus sign in the exponent",
+         QStringLiteral("25e\u22121"),
+         QStringLiteral("25e\u22121"),
+         {},
+         Monthly("0,21%")},
         {"minus sign after the number", QStringLiteral("5\u22123"), QStringLiteral("5\u22123"), {}, Monthly("0,42%")},
         {"acute accent on a digit",
          QStringLiteral("1\u0301.5"),
@@ -163,8 +167,12 @@ QList<Arrival> Arrivals() {
          QStringLiteral("5.5"),
          {marks},
          Monthly("0,46%")},
-        {"emoji keycap, its variation selector a mark too", QStringLiteral("5\ufe0f\u20e3"), QString(), {marks},
-         QString(), false},
+        {"emoji keycap, its variation selector a mark too",
+         QStringLiteral("5\ufe0f\u20e3"),
+         QString(),
+         {marks},
+         QString(),
+         false},
         {"dot below the point, behind an invisible mark",
          QStringLiteral("5.\u200e\u0323") + QStringLiteral("5"),
          QString(),
@@ -215,14 +223,21 @@ QList<Arrival> Arrivals() {
     // The comma and every other decimal separator: refused whole, or left out when typed.
     for (const char16_t separator : rate_entry::kRefusedSeparators) {
         const QString text = QStringLiteral("5") + QChar(separator) + QStringLiteral("5");
-        arrivals.push_back({CodePointName("separator", text.at(1)), text, QString(), {comma}, QString(), true,
-                            QStringLiteral("55"), {comma}, Monthly("4,58%")});
+        arrivals.push_back({CodePointName("separator", text.at(1)),
+                            text,
+                            QString(),
+                            {comma},
+                            QString(),
+                            true,
+                            QStringLiteral("55"),
+                            {comma},
+                            Monthly("4,58%")});
     }
     // The signs as they look: the field keeps them, and they are read as signs.
     for (const calc::SignLookAlike& lookAlike : calc::kSignLookAlikes) {
         const QString text = Text(lookAlike.utf8) + QStringLiteral("5.5");
-        arrivals.push_back({CodePointName("sign", text.at(0)), text, text, {},
-                            Monthly(lookAlike.sign == '-' ? "-0,46%" : "0,46%")});
+        arrivals.push_back(
+            {CodePointName("sign", text.at(0)), text, text, {}, Monthly(lookAlike.sign == '-' ? "-0,46%" : "0,46%")});
     }
     return arrivals;
 }
@@ -296,10 +311,10 @@ void RateEntryTest::calculatesWhatTheFieldShows_data() {
                                             << "drop"
                                             << "\u22125"
                                             << "\u22125" << QStringList{} << "-45,96%  effettivo  annuale";
-    QTest::addRow("Form3 keycap, input method")
-        << "Form3"
-        << "input method"
-        << "5\u20e3" << "" << QStringList{messages::kNoMarksOnNumbers, askForRate} << "";
+    QTest::addRow("Form3 keycap, input method") << "Form3"
+                                                << "input method"
+                                                << "5\u20e3"
+                                                << "" << QStringList{messages::kNoMarksOnNumbers, askForRate} << "";
     QTest::addRow("Form3 right-to-left marks, paste()") << "Form3"
                                                         << "paste()"
                                                         << "\u200f5.5\u200f"

@@ -31,10 +31,10 @@ class XServer {
 public:
     explicit XServer(int depth) {
         // Xvfb writes its display number to its standard output once it takes connections.
-        server_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                               QStringLiteral("-screen"), QStringLiteral("0"),
-                                               QStringLiteral("1280x1024x%1").arg(depth),
-                                               QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        server_.start(
+            QStringLiteral("Xvfb"),
+            {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+             QStringLiteral("1280x1024x%1").arg(depth), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
         if (!server_.waitForStarted(kStartSeconds * 1000)) return;
         while (!server_.canReadLine() && server_.waitForReadyRead(kStartSeconds * 1000)) {
         }
@@ -66,7 +66,8 @@ struct Ending {
 Ending RunProgram(const QProcessEnvironment& environment, int waitSeconds) {
     QProcess program;
     program.setProcessEnvironment(environment);
-    program.start(QStringLiteral(BRIVATTO_PROGRAM), {});
+    // The program is built in the folder above the tests'.
+    program.start(QCoreApplication::applicationDirPath() + QStringLiteral("/../brivatto"), {});
     const bool ended = program.waitForFinished(waitSeconds * 1000);
     if (!ended) {
         program.kill();
