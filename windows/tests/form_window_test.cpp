@@ -107,6 +107,39 @@ QImage FileOverBackground(const QString& file, QSize devicePixels, qreal ratio, 
 
 bool WithinOnePixel(int actual, int expected) { return std::abs(actual - expected) <= 1; }
 
+// What a maximised window gets of a 1366 x 768 screen at 125 %, in logical pixels.
+constexpr QSize kLaptopClient(1093, 595);
+
+void SetDesktopPoints(double points) {
+    QFont desktop = QApplication::font();
+    desktop.setPointSizeF(points);
+    QApplication::setFont(desktop);
+}
+
+QPoint ViewOrigin(QWidget* window) {
+    const QScrollArea* scroller = ScrollAreaOf(window);
+    return {scroller->horizontalScrollBar()->value(), scroller->verticalScrollBar()->value()};
+}
+
+// A low-vision user's laptop: a 20-point desktop font on that screen.
+FormWindow& OnTheLaptop(FormWindow& form) {
+    form.showNormal();
+    form.resize(kLaptopClient);
+    QApplication::setActiveWindow(&form);
+    if (!QTest::qWaitForWindowActive(&form)) qFatal("%s never became active", qPrintable(form.objectName()));
+    return form;
+}
+
+QString Where(const QWidget* control) {
+    const QRect box = control->geometry();
+    return QStringLiteral("%1 at %2,%3 %4x%5")
+        .arg(control->objectName())
+        .arg(box.x())
+        .arg(box.y())
+        .arg(box.width())
+        .arg(box.height());
+}
+
 }  // namespace
 
 class FormWindowTest : public QObject, protected WindowsFixture {
@@ -129,6 +162,12 @@ private slots:
     void layoutGrowsWithTheDesktopFont();
     void smallScreensFitBeforeTheyScroll_data();
     void smallScreensFitBeforeTheyScroll();
+    void aScrollingWindowOpensAtTheTopLeft_data();
+    void aScrollingWindowOpensAtTheTopLeft();
+    void whatCalculateGivesComesIntoView_data();
+    void whatCalculateGivesComesIntoView();
+    void captionsStayInsideTheLayout_data();
+    void captionsStayInsideTheLayout();
 
 private:
     QFont desktopFont_;
@@ -409,6 +448,133 @@ void FormWindowTest::smallScreensFitBeforeTheyScroll() {
         const QRect inWindow(control->mapTo(&form, QPoint(0, 0)), control->size());
         QVERIFY2(form.rect().contains(inWindow), qPrintable(control->objectName()));
         QVERIFY2(captions::CaptionFits(control), qPrintable(control->objectName()));
+    }
+}
+
+void FormWindowTest::aScrollingWindowOpensAtTheTopLeft_data() { AddWindowRows(); }
+
+// Wherever the design's first focus is, reading starts at the top-left; the
+// view follows the focus once a key moves it.
+void FormWindowTest::aScrollingWindowOpensAtTheTopLeft() {
+    QFETCH(QString, window);
+    SetDesktopPoints(20);
+    FormWindow& form = OnTheLaptop(Open(window));
+    QTRY_VERIFY(ScrollAreaOf(&form)->verticalScrollBar()->isVisible());
+    QVERIFY(ScrollAreaOf(&form)->horizontalScrollBar()->isVisible());
+    QCOMPARE(QApplication::focusWidget(), form.controls().lowestTab());
+    QCOMPARE(ViewOrigin(&form), QPoint(0, 0));
+    if (window != QLatin1String("Form1")) {
+        QVERIFY2(FullyInView(Control(&form, converter::kRate)), qPrintable(Where(Control(&form, converter::kRate))));
+    }
+
+    QWidget* first = FocusedControl();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY2(FullyInView(FocusedControl()), qPrintable(Where(FocusedControl())));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(FocusedControl(), first);
+    QVERIFY2(FullyInView(first), qPrintable(Where(first)));
+
+    // Shown again, it starts at the top-left again.
+    ScrollAreaOf(&form)->horizontalScrollBar()->setValue(ScrollAreaOf(&form)->horizontalScrollBar()->maximum());
+    ScrollAreaOf(&form)->verticalScrollBar()->setValue(ScrollAreaOf(&form)->verticalScrollBar()->maximum());
+    form.hide();
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QCOMPARE(ViewOrigin(&form), QPoint(0, 0));
+}
+
+void FormWindowTest::whatCalculateGivesComesIntoView_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("rate");
+    QTest::addColumn<bool>("result");
+    for (const char* window : {"Form2", "Form3"}) {
+        const QByteArray name(window);
+        QTest::newRow(name + ", a result") << window << "12" << true;
+        QTest::newRow(name + ", a message") << window << "" << false;
+    }
+}
+
+// Clicked where it stands in view, "calcola" brings the result's box into view
+// whether it wrote a result or a message was shown.
+void FormWindowTest::whatCalculateGivesComesIntoView() {
+    QFETCH(QString, window);
+    QFETCH(QString, rate);
+    QFETCH(bool, result);
+    SetDesktopPoints(20);
+    FormWindow& form = OnTheLaptop(Open(window));
+    QTRY_VERIFY(ScrollAreaOf(&form)->verticalScrollBar()->isVisible());
+    Control<QLineEdit>(&form, converter::kRate)->setText(rate);
+    for (QComboBox* dropDown : form.findChildren<QComboBox*>()) dropDown->setCurrentIndex(0);
+    auto* calculate = Control<QPushButton>(&form, CalculateButton(&form));
+    auto* resultBox = Control<QLabel>(&form, converter::kResult);
+    // Scrolled as a person would, to the button only.
+    ScrollAreaOf(&form)->ensureWidgetVisible(calculate, 0, 0);
+    QScrollBar* across = ScrollAreaOf(&form)->horizontalScrollBar();
+    across->setValue(std::max(across->value(), calculate->x()));
+    QVERIFY(FullyInView(calculate));
+    QVERIFY(!FullyInView(resultBox));
+
+    QTest::mouseClick(calculate, Qt::LeftButton);
+    QCOMPARE(resultBox->text().isEmpty(), !result);
+    QCOMPARE(recorder_->messages.size(), result ? 0 : 1);
+    QVERIFY2(FullyInView(resultBox), qPrintable(QStringLiteral("%1 from %2,%3")
+                                                    .arg(Where(resultBox))
+                                                    .arg(ViewOrigin(&form).x())
+                                                    .arg(ViewOrigin(&form).y())));
+}
+
+void FormWindowTest::captionsStayInsideTheLayout_data() {
+    QTest::addColumn<double>("points");
+    QTest::addColumn<double>("fit");
+    for (const double points : {9.0, 10.0, 10.5, 11.0, 12.0, 13.0, 14.0, 15.5, 16.0, 18.0, 20.0}) {
+        for (const double fit : {1.0, 0.95, 0.9, 0.87, 0.83, 0.8}) {
+            QTest::addRow("%g pt, fit %g", points, fit) << points << fit;
+        }
+    }
+}
+
+// At any font size and fit, each caption wraps in its box or takes room the
+// layout has beside it: never past the layout's other controls and picture,
+// nor over a control it did not touch in the design.
+void FormWindowTest::captionsStayInsideTheLayout() {
+    QFETCH(double, points);
+    QFETCH(double, fit);
+    if (qApp->devicePixelRatio() != 1) QSKIP("the layout is measured at scale 1");
+    SetDesktopPoints(points);
+    for (const char* window : {"Form1", "Form2", "Form3"}) {
+        FormWindow& form = Open(QString::fromLatin1(window));
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.showNormal();
+        const double fitNow = form.layoutScale().factor() / form.desktopScale().factor();
+        const QSize whole = form.surface()->extent() / fitNow;
+        form.resize(QSize(std::ceil(whole.width() * fit), std::ceil(whole.height() * fit)) + QSize(1, 1));
+        QTRY_VERIFY(form.layoutScale().factor() <= form.desktopScale().factor() * fit + 1e-9);
+        const std::vector<form_layout::Controls::Placed>& placed = form.controls().placed();
+        for (const form_layout::Controls::Placed& control : placed) {
+            QWidget* widget = control.widget;
+            if (!widget->isVisibleTo(&form)) continue;
+            const QString where =
+                QStringLiteral("%1/%2 at %3").arg(window, Where(widget)).arg(form.layoutScale().factor());
+            QVERIFY2(captions::CaptionFits(widget), qPrintable(where));
+            int rightOfTheOthers = form.layoutScale().Scaled(control.design).right();
+            for (const form_layout::Controls::Placed& other : placed) {
+                if (other.widget == widget || other.widget->parentWidget() != widget->parentWidget() ||
+                    !other.widget->isVisibleTo(&form)) {
+                    continue;
+                }
+                rightOfTheOthers = std::max(rightOfTheOthers, other.widget->geometry().right());
+                if (control.design.intersects(other.design)) continue;
+                QVERIFY2(!widget->geometry().intersects(other.widget->geometry()),
+                         qPrintable(where + QStringLiteral(" over ") + Where(other.widget)));
+            }
+            if (widget->parentWidget() == form.surface()) {
+                rightOfTheOthers = std::max(rightOfTheOthers, form.surface()->picture()->geometry().right());
+            } else {
+                QVERIFY2(widget->parentWidget()->contentsRect().contains(widget->geometry()), qPrintable(where));
+            }
+            QVERIFY2(widget->geometry().right() <= rightOfTheOthers, qPrintable(where));
+        }
     }
 }
 
