@@ -1,6 +1,7 @@
 #include "form_window.h"
 
 #include "colours.h"
+#include "scaled_style.h"
 #include "toolkit.h"
 
 #include <QAbstractButton>
@@ -244,6 +245,14 @@ void FormWindow::LayOut(toolkit::LayoutScale scale) {
     surface_->updateGeometry();
 }
 
+// Scroll bars show only once the layout has shrunk as far as it goes: they
+// keep the size the desktop's font asks for.
+void FormWindow::FollowScaleInScrollBars() {
+    for (QScrollBar* bar : {scrollArea_->horizontalScrollBar(), scrollArea_->verticalScrollBar()}) {
+        scaled_style::Apply(bar, QApplication::style(), desktopScale_);
+    }
+}
+
 void FormWindow::MakeScrollArea() {
     auto* scrollArea = new QScrollArea(this);
     scrollArea->setObjectName(QStringLiteral("Scroller"));
@@ -262,6 +271,7 @@ void FormWindow::MakeScrollArea() {
     if (focused && surface_->isAncestorOf(focused)) focused->setFocus();
     // Only from now on does the view follow the focus.
     scrollArea_ = scrollArea;
+    FollowScaleInScrollBars();
 }
 
 void FormWindow::ScrollIntoView(QWidget* part) {
@@ -306,6 +316,7 @@ void FormWindow::RefreshLook() {
     // A style measures its controls' insides its own way: captions are fitted
     // again and drop-downs choose their style again.
     form_layout::PlaceControls(controls_, surface_, layoutScale_);
+    if (scrollArea_) FollowScaleInScrollBars();
     refreshing_ = false;
     FitSurface(size());
 }

@@ -110,6 +110,8 @@ private:
     void FitLayout(QSize windowSize);
     void LayOut(toolkit::LayoutScale scale);
     void MakeScrollArea();
+    // The scroll bars grow with the desktop's font.
+    void FollowScaleInScrollBars();
     // Fills, captions and drop-down styles chosen again after the palette or style changed.
     void RefreshLook();
 

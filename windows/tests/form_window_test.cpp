@@ -2,6 +2,7 @@
 // that fits never scrolls, and a small one scrolls to every control, keeping
 // focus and view as it shrinks.
 #include "captions.h"
+#include "colours.h"
 #include "prepared_picture.h"
 #include "test_support.h"
 
@@ -16,10 +17,13 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
+#include <QStyleFactory>
+#include <QStyleOptionComboBox>
 #include <QTest>
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 using namespace test_support;
 
@@ -130,6 +134,40 @@ FormWindow& OnTheLaptop(FormWindow& form) {
     return form;
 }
 
+// The bounding box of what is drawn in within: pixels that stand out from
+// background at 1.5:1, the contrast of a pale outline on its fill.
+QRect DrawnBox(const QImage& image, const QRect& within, const QColor& background) {
+    QRect drawn;
+    for (int y = within.top(); y <= within.bottom(); ++y) {
+        for (int x = within.left(); x <= within.right(); ++x) {
+            if (colours::ContrastRatio(image.pixelColor(x, y), background) >= 1.5) drawn |= QRect(x, y, 1, 1);
+        }
+    }
+    return drawn;
+}
+
+// The option indicator as drawn: left of the caption.
+QSize DrawnIndicator(QRadioButton* option) {
+    const QImage image = option->grab().toImage();
+    const QRect beforeCaption(0, 0, captions::CaptionBox(option).left(), option->height());
+    return DrawnBox(image, beforeCaption, image.pixelColor(0, 0)).size();
+}
+
+// The drop-down's arrow as drawn, in the part that holds it.
+QSize DrawnArrow(QComboBox* dropDown) {
+    const QImage image = dropDown->grab().toImage();
+    QStyleOptionComboBox option;
+    option.initFrom(dropDown);
+    option.editable = true;
+    const QRect part =
+        dropDown->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, dropDown) &
+        image.rect().adjusted(2, 2, -2, -2);
+    // Within the part's own frame, the arrow stands out from the part's fill.
+    const QRect inside = part.adjusted(3, 3, -3, -3);
+    const QColor fill = image.pixelColor(inside.topLeft());
+    return DrawnBox(image, inside, fill).size();
+}
+
 QString Where(const QWidget* control) {
     const QRect box = control->geometry();
     return QStringLiteral("%1 at %2,%3 %4x%5")
@@ -168,6 +206,8 @@ private slots:
     void whatCalculateGivesComesIntoView();
     void captionsStayInsideTheLayout_data();
     void captionsStayInsideTheLayout();
+    void targetsGrowWithTheLayout_data();
+    void targetsGrowWithTheLayout();
 
 private:
     QFont desktopFont_;
@@ -575,6 +615,60 @@ void FormWindowTest::captionsStayInsideTheLayout() {
             }
             QVERIFY2(widget->geometry().right() <= rightOfTheOthers, qPrintable(where));
         }
+    }
+}
+
+void FormWindowTest::targetsGrowWithTheLayout_data() {
+    QTest::addColumn<QString>("style");
+    for (const char* style : {"Fusion", "Adwaita", "Adwaita-HighContrast"}) QTest::newRow(style) << style;
+}
+
+// The option indicators, the drop-down's arrow and the scroll bars grow with
+// the layout, as the captions beside them do: at 16 pt at least half as large
+// again as at 9 pt.
+void FormWindowTest::targetsGrowWithTheLayout() {
+    QFETCH(QString, style);
+    if (qApp->devicePixelRatio() != 1) QSKIP("drawn pixels are measured at scale 1");
+    if (!QStyleFactory::keys().contains(style, Qt::CaseInsensitive)) QSKIP("style not installed");
+    const QString before = QApplication::style()->name();
+    const QPalette palette = QApplication::palette();
+    QApplication::setStyle(style);
+    QApplication::setPalette(QApplication::style()->standardPalette());
+    struct Sizes {
+        QSize indicator;
+        QSize arrow;
+        int bar = 0;
+    };
+    std::map<double, Sizes> measured;
+    for (const double points : {9.0, 16.0, 20.0}) {
+        SetDesktopPoints(points);
+        MakeWindows();
+        FormWindow& form = Open(QStringLiteral("Form2"));
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        Sizes& sizes = measured[points];
+        sizes.indicator = DrawnIndicator(Control<QRadioButton>(&form, form2::kEffective));
+        sizes.arrow = DrawnArrow(Control<QComboBox>(&form, form2::kFrequency));
+        const double scale = form.layoutScale().factor();
+        form.showNormal();
+        form.resize(kSmallWindow);
+        QTRY_VERIFY(ScrollAreaOf(&form)->verticalScrollBar()->isVisible());
+        sizes.bar = ScrollAreaOf(&form)->verticalScrollBar()->width();
+        qInfo("%s at %g pt, scale %.2f: indicator %dx%d, arrow %dx%d, scroll bar %d", qPrintable(style), points, scale,
+              sizes.indicator.width(), sizes.indicator.height(), sizes.arrow.width(), sizes.arrow.height(), sizes.bar);
+        RemoveWindows();
+    }
+    QApplication::setStyle(before);
+    QApplication::setPalette(palette);
+    const Sizes& small = measured[9];
+    QVERIFY(!small.indicator.isEmpty() && !small.arrow.isEmpty() && small.bar > 0);
+    for (const double points : {16.0, 20.0}) {
+        const Sizes& large = measured[points];
+        QVERIFY2(large.indicator.width() >= 1.5 * small.indicator.width() &&
+                     large.indicator.height() >= 1.5 * small.indicator.height(),
+                 qPrintable(QStringLiteral("indicator at %1 pt").arg(points)));
+        QVERIFY2(large.arrow.width() >= 1.5 * small.arrow.width() && large.arrow.height() >= 1.5 * small.arrow.height(),
+                 qPrintable(QStringLiteral("arrow at %1 pt").arg(points)));
+        QVERIFY2(large.bar >= 1.5 * small.bar, qPrintable(QStringLiteral("scroll bar at %1 pt").arg(points)));
     }
 }
 
