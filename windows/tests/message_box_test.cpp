@@ -52,13 +52,20 @@ int DifferingColumns(const QImage& first, const QImage& second) {
     return columns;
 }
 
+// The band once the window manager has drawn it anew after a change from before.
+QImage ChangedTitleBand(const QWidget* box, const QImage& before) {
+    for (int grab = 0; grab < 50 && TitleBand(box) == before; ++grab) QTest::qWait(100);
+    return SettledTitleBand(box);
+}
+
 // How wide the window manager draws a window's title, in columns.
 int TitleInk(QWidget* box) {
     const QString title = box->windowTitle();
     const QImage withTitle = SettledTitleBand(box);
     box->setWindowTitle(QString());
-    const QImage withoutTitle = SettledTitleBand(box);
+    const QImage withoutTitle = ChangedTitleBand(box, withTitle);
     box->setWindowTitle(title);
+    ChangedTitleBand(box, withoutTitle);
     return DifferingColumns(withTitle, withoutTitle);
 }
 
