@@ -94,9 +94,9 @@ public:
 
     void setVisible(bool visible) override;
 
-    // Scrolls the whole of control, a control of the layout or a part of one,
-    // into view where the window scrolls.
-    void ScrollIntoView(QWidget* control);
+    // Scrolls the whole control that part is or belongs to, such as a
+    // drop-down's edit field, into view where the window scrolls.
+    void ScrollIntoView(QWidget* part);
 
 protected:
     void changeEvent(QEvent* event) override;
