@@ -21,6 +21,8 @@ test_packages=(libgtest-dev libbenchmark-dev clang adwaita-qt6 qt6ct
 bench_packages=(libxcb-damage0-dev xvfb openbox)
 # The window tests run once more under a headless sway, with real input through its virtual devices.
 wayland_test_packages=(sway qt6-wayland libwayland-dev libxkbcommon-dev)
+# The message box is tested as three X11 window managers frame it, KWin with its own decoration.
+x11_test_packages=(x11-utils openbox kwin-x11 kwin-style-breeze mutter)
 
 # The packages whose names differ between releases, in test_release_packages.
 release_packages() {
@@ -168,7 +170,8 @@ case "${1:-}" in
         ;;
     test)
         install_missing "${program_packages[@]}" "${package_packages[@]}" "${test_packages[@]}" \
-                        "${test_release_packages[@]}" "${bench_packages[@]}" "${wayland_test_packages[@]}"
+                        "${test_release_packages[@]}" "${bench_packages[@]}" "${wayland_test_packages[@]}" \
+                        "${x11_test_packages[@]}"
         install_build_dependencies
         build default
         build asan

@@ -1,11 +1,13 @@
 // Renders each window, as a person sees it maximised, to OUTDIR: form1.png,
 // form2.png and form3.png in the default palette, form1-dark.png ... in a dark
-// one, form1-16pt.png ... with a 16-point desktop font, form2-live-dark.png
+// one, form1-10.5pt.png ... and form1-16pt.png ... with a 10.5- and a 16-point
+// desktop font, form2-live-dark.png
 // after a converter built in the light palette saw it change to the dark one,
 // form2-Adwaita.png ... under each Adwaita style installed, and, in second
 // runs of this program which it starts itself, form1-scale2.png ... on a
 // screen scaled by 2 and form1-1366x768-125.png ... in the client area a
-// 1366 x 768 screen at 125 % leaves. Run offscreen: QT_QPA_PLATFORM=offscreen.
+// 1366 x 768 screen at 125 % leaves, with a 20-point desktop font, as a
+// low-vision user's laptop has it. Run offscreen: QT_QPA_PLATFORM=offscreen.
 #include "form1.h"
 #include "form2.h"
 #include "form3.h"
@@ -23,6 +25,7 @@
 #include <QStyleFactory>
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -31,11 +34,20 @@ constexpr QSize kShotSize(760, 720);
 // What a maximised window gets of a 1366 x 768 screen at 125 %, in logical pixels.
 constexpr QSize kLaptopClient(1093, 595);
 
-bool Save(QWidget& window, const QDir& into, const QString& file) {
+bool OnALaptop() { return qEnvironmentVariableIsSet("BRIVATTO_SHOT_LAPTOP"); }
+
+// The window at the size it is shot at, before anything is typed into it.
+template <class Window>
+Window& Sized(Window& window) {
     window.showNormal();
     // A larger layout needs a larger window.
-    const qreal desktopFactor = static_cast<FormWindow&>(window).desktopScale().factor();
-    window.resize(qEnvironmentVariableIsSet("BRIVATTO_SHOT_LAPTOP") ? kLaptopClient : kShotSize * desktopFactor);
+    const qreal desktopFactor = window.desktopScale().factor();
+    window.resize(OnALaptop() ? kLaptopClient : kShotSize * desktopFactor);
+    QApplication::processEvents();
+    return window;
+}
+
+bool Save(QWidget& window, const QDir& into, const QString& file) {
     QApplication::processEvents();
     return window.grab().save(into.filePath(file));
 }
@@ -56,15 +68,15 @@ QPalette DarkPalette() {
 bool SaveSet(const QDir& into, const QString& suffix) {
     WindowSet windows({[](QWidget*, const QString&) {}, [] {}});
     windows.Start();
-    bool saved = Save(windows.ShowForm1(), into, QStringLiteral("form1%1.png").arg(suffix));
+    bool saved = Save(Sized(windows.ShowForm1()), into, QStringLiteral("form1%1.png").arg(suffix));
 
-    Form2& form2 = windows.ShowForm2();
+    Form2& form2 = Sized(windows.ShowForm2());
     form2.controls().get<QLineEdit>(form2::kRate)->setText(QStringLiteral("12"));
     form2.controls().get<QComboBox>(form2::kFrequency)->setCurrentIndex(0);
     form2.controls().get<QPushButton>(form2::kCalculate)->click();
     saved = Save(form2, into, QStringLiteral("form2%1.png").arg(suffix)) && saved;
 
-    Form3& form3 = windows.ShowForm3();
+    Form3& form3 = Sized(windows.ShowForm3());
     form3.controls().get<QLineEdit>(form3::kRate)->setText(QStringLiteral("1"));
     form3.controls().get<QComboBox>(form3::kCurrentFrequency)->setCurrentIndex(0);
     form3.controls().get<QComboBox>(form3::kNewFrequency)->setCurrentIndex(5);
@@ -76,8 +88,7 @@ bool SaveSet(const QDir& into, const QString& suffix) {
 bool SaveLiveDarkSwitch(const QDir& into) {
     WindowSet windows({[](QWidget*, const QString&) {}, [] {}});
     windows.Start();
-    Form2& form2 = windows.ShowForm2();
-    QApplication::processEvents();
+    Form2& form2 = Sized(windows.ShowForm2());
     const QPalette light = QApplication::palette();
     QApplication::setPalette(DarkPalette());
     QApplication::processEvents();
@@ -97,7 +108,7 @@ bool SaveAdwaitaConverters(const QDir& into) {
         QApplication::setPalette(QApplication::style()->standardPalette());
         WindowSet windows({[](QWidget*, const QString&) {}, [] {}});
         windows.Start();
-        Form3& form3 = windows.ShowForm3();
+        Form3& form3 = Sized(windows.ShowForm3());
         form3.controls().get<QComboBox>(form3::kCurrentFrequency)->setCurrentIndex(0);
         saved = Save(form3, into, QStringLiteral("form3-%1.png").arg(style)) && saved;
     }
@@ -106,11 +117,16 @@ bool SaveAdwaitaConverters(const QDir& into) {
     return saved;
 }
 
-// This program once more, with variable set to value.
-bool SaveSetInAnotherRun(const QString& outDir, const QString& variable, const QString& value) {
+QFont AtPoints(QFont font, double points) {
+    font.setPointSizeF(points);
+    return font;
+}
+
+// This program once more, with variables set to their values.
+bool SaveSetInAnotherRun(const QString& outDir, const QList<std::pair<QString, QString>>& variables) {
     QProcess scaled;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(variable, value);
+    for (const auto& [variable, value] : variables) environment.insert(variable, value);
     scaled.setProcessEnvironment(environment);
     scaled.setProcessChannelMode(QProcess::ForwardedChannels);
     scaled.start(QApplication::applicationFilePath(), {outDir});
@@ -127,21 +143,25 @@ int main(int argc, char* argv[]) {
     }
     const QString outDir = QString::fromLocal8Bit(argv[1]);
     const QDir into(outDir);
-    if (qEnvironmentVariableIsSet("BRIVATTO_SHOT_LAPTOP"))
+    const QFont desktop = QApplication::font();
+    if (OnALaptop()) {
+        QApplication::setFont(AtPoints(desktop, 20));
         return SaveSet(into, QStringLiteral("-1366x768-125")) ? 0 : 1;
+    }
     if (application.devicePixelRatio() > 1) return SaveSet(into, QStringLiteral("-scale2")) ? 0 : 1;
 
     bool saved = SaveSet(into, QString());
     saved = SaveLiveDarkSwitch(into) && saved;
     saved = SaveAdwaitaConverters(into) && saved;
-    const QFont desktop = QApplication::font();
-    QFont large = desktop;
-    large.setPointSizeF(16);
-    QApplication::setFont(large);
-    saved = SaveSet(into, QStringLiteral("-16pt")) && saved;
+    for (const double points : {10.5, 16.0}) {
+        QApplication::setFont(AtPoints(desktop, points));
+        saved = SaveSet(into, QStringLiteral("-%1pt").arg(points)) && saved;
+    }
     QApplication::setFont(desktop);
     QApplication::setPalette(DarkPalette());
     saved = SaveSet(into, QStringLiteral("-dark")) && saved;
-    saved = SaveSetInAnotherRun(outDir, QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2")) && saved;
-    return SaveSetInAnotherRun(outDir, QStringLiteral("BRIVATTO_SHOT_LAPTOP"), QStringLiteral("1")) && saved ? 0 : 1;
+    saved = SaveSetInAnotherRun(outDir, {{QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2")}}) && saved;
+    const bool laptop = SaveSetInAnotherRun(outDir, {{QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("1.25")},
+                                                     {QStringLiteral("BRIVATTO_SHOT_LAPTOP"), QStringLiteral("1")}});
+    return laptop && saved ? 0 : 1;
 }

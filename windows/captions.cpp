@@ -58,9 +58,22 @@ bool CoversSomething(const QWidget* control, const QRect& box) {
     });
 }
 
+// The right edge of the room a caption of control may take: that of its group
+// box's inside, or that of the other controls and picture of the layout.
+int RightOfTheRoom(const QWidget* control) {
+    const QWidget* parent = control->parentWidget();
+    if (qobject_cast<const QGroupBox*>(parent)) return parent->contentsRect().right();
+    int right = control->geometry().right();
+    for (const QWidget* sibling : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (sibling != control && sibling->isVisibleTo(parent)) right = std::max(right, sibling->geometry().right());
+    }
+    return right;
+}
+
 // A label without a border whose fill is the background under it shows no box:
-// it can grow to the right over empty background, its caption drawn where the
-// layout puts it and in the letters of its neighbours.
+// it can grow to the right over empty background in the room the layout has,
+// as little as its caption needs to wrap within the box's height, drawn where
+// the layout puts it and in the letters of its neighbours.
 bool WidenOverEmptyBackground(QWidget* control) {
     auto* label = qobject_cast<QLabel*>(control);
     if (!label || label->frameShape() != QFrame::NoFrame) return false;
@@ -69,12 +82,25 @@ bool WidenOverEmptyBackground(QWidget* control) {
     }
     const QRect box = label->geometry();
     const int oneLine = label->fontMetrics().horizontalAdvance(label->text()) + 1;
-    const QRect wider(box.topLeft(), QSize(box.width() - CaptionBox(label).width() + oneLine, box.height()));
-    if (wider.width() <= box.width() || CoversSomething(label, wider)) return false;
-    label->setGeometry(wider);
-    if (CaptionFits(label)) return true;
-    label->setGeometry(box);
-    return false;
+    const int widest =
+        std::min(box.width() - CaptionBox(label).width() + oneLine, RightOfTheRoom(label) - box.left() + 1);
+    const auto fitsAt = [label, &box](int width) {
+        label->setGeometry(QRect(box.topLeft(), QSize(width, box.height())));
+        return CaptionFits(label);
+    };
+    if (widest <= box.width() || !fitsAt(widest)) {
+        label->setGeometry(box);
+        return false;
+    }
+    // The narrowest width that fits: a caption wraps into fewer lines as it widens.
+    int fits = widest;
+    for (int tooNarrow = box.width(); fits - tooNarrow > 1;) {
+        const int middle = tooNarrow + (fits - tooNarrow) / 2;
+        (fitsAt(middle) ? fits : tooNarrow) = middle;
+    }
+    const QRect wider(box.topLeft(), QSize(fits, box.height()));
+    label->setGeometry(CoversSomething(label, wider) ? box : wider);
+    return label->geometry() == wider;
 }
 
 // The family's own narrower face, where it has one; Qt would otherwise squeeze

@@ -57,12 +57,15 @@ ConverterWindow::ConverterWindow(const FormDesign& design, Navigation& navigatio
 
 // The last guard of the rate: a text its field would refuse is never computed,
 // and the user is told why instead.
+// Either way the result's box comes into view, where what was computed, or
+// what is still there, is read.
 void ConverterWindow::CalculateAndShow() {
     if (const std::optional<QString> refusal = rate_entry::Refusal(controls().get<QLineEdit>(kRate)->text())) {
         navigation_.platform().showMessage(this, *refusal);
-        return;
+    } else {
+        ShowOutcome(Calculate());
     }
-    ShowOutcome(Calculate());
+    ScrollIntoView(controls().get<QWidget>(kResult));
 }
 
 // A result becomes the result label's line, is spoken without moving the

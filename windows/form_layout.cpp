@@ -1,6 +1,7 @@
 #include "form_layout.h"
 
 #include "captions.h"
+#include "scaled_style.h"
 #include "toolkit.h"
 
 #include <QAbstractItemView>
@@ -199,6 +200,15 @@ QStyle* FallbackDropDownStyle() {
     return fusion;
 }
 
+// Drop-downs and option buttons, whose arrows and indicators grow with the layout.
+void FollowStyle(QWidget* control, toolkit::LayoutScale scale) {
+    if (auto* dropDown = dynamic_cast<PickingDropDown*>(control)) {
+        dropDown->FollowStyle(scale);
+    } else if (qobject_cast<QRadioButton*>(control)) {
+        scaled_style::Apply(control, QApplication::style(), scale);
+    }
+}
+
 }  // namespace
 
 TitledGroup::TitledGroup(const QString& title, QWidget* parent) : QGroupBox(title, parent) {
@@ -285,12 +295,9 @@ bool PickingDropDown::eventFilter(QObject* watched, QEvent* event) {
     return QComboBox::eventFilter(watched, event);
 }
 
-void PickingDropDown::FollowStyle() {
+void PickingDropDown::FollowStyle(toolkit::LayoutScale scale) {
     QStyle* desktop = QApplication::style();
-    QStyle* wanted = DrawsVisibleArrow(this, desktop) ? desktop : FallbackDropDownStyle();
-    if (style() == wanted) return;
-    // Null: the application's style again, and its changes followed.
-    setStyle(wanted == desktop ? nullptr : wanted);
+    scaled_style::Apply(this, DrawsVisibleArrow(this, desktop) ? desktop : FallbackDropDownStyle(), scale);
 }
 
 Controls BuildControls(QWidget* parent, std::span<const ControlSpec> specs, toolkit::LayoutScale scale) {
@@ -299,7 +306,7 @@ Controls BuildControls(QWidget* parent, std::span<const ControlSpec> specs, tool
         QWidget* control = MakeControl(row, row.group.empty() ? parent : built.get(row.group));
         control->setObjectName(Text(row.name));
         control->setGeometry(scale.PixelRect(row.left, row.top, row.width, row.height));
-        if (auto* dropDown = dynamic_cast<PickingDropDown*>(control)) dropDown->FollowStyle();
+        FollowStyle(control, scale);
         colours::ApplyFill(control, row.fill);
         // Shown explicitly, as a control added to a window already shown stays hidden.
         control->setVisible(!row.hidden);
@@ -317,7 +324,7 @@ Controls BuildControls(QWidget* parent, std::span<const ControlSpec> specs, tool
 void PlaceControls(const Controls& controls, QWidget* parent, toolkit::LayoutScale scale) {
     for (const Controls::Placed& placed : controls.placed()) {
         placed.widget->setGeometry(scale.Scaled(placed.design));
-        if (auto* dropDown = dynamic_cast<PickingDropDown*>(placed.widget)) dropDown->FollowStyle();
+        FollowStyle(placed.widget, scale);
     }
     FitCaptions(controls, parent, scale);
 }

@@ -49,7 +49,7 @@ struct ControlSpec {
 // typing clears the selection but keeps the typed text, Enter adds nothing.
 // A press anywhere on it opens the list; the keys still type into the field.
 // Drawn in the application's style where that style shows its frame and arrow
-// at the control's size, otherwise in Fusion. Entry i has descriptions[i],
+// at the control's size, otherwise in Fusion, with the arrow grown with the layout. Entry i has descriptions[i],
 // where there is one, as its accessible description.
 class PickingDropDown : public QComboBox {
 public:
@@ -57,8 +57,9 @@ public:
                     QWidget* parent);
     ~PickingDropDown() override;
 
-    // Chooses the style again, for the control's size and the application's style now.
-    void FollowStyle();
+    // Chooses the style again, for the control's size and the application's
+    // style now, its arrow grown with the layout's scale.
+    void FollowStyle(toolkit::LayoutScale scale);
 
     // The list is a window of its own: where hiding it can race its last
     // frame, it goes between two frames, as the windows do.

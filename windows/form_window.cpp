@@ -1,15 +1,18 @@
 #include "form_window.h"
 
 #include "colours.h"
+#include "scaled_style.h"
 #include "toolkit.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QScrollBar>
 #include <QWindow>
 
 #include <algorithm>
@@ -27,6 +30,21 @@ toolkit::LayoutScale DesktopScaleNow() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const double dpi = desktopFont.pointSizeF() > 0 || !screen ? 96 : screen->logicalDotsPerInch();
     return toolkit::DesktopScale(desktopFont, dpi);
+}
+
+// The focus moved by a key or a click, rather than given back with the window
+// or set by the program.
+bool MovedByTheUser(const QEvent* event) {
+    if (event->type() != QEvent::FocusIn) return false;
+    switch (static_cast<const QFocusEvent*>(event)->reason()) {
+        case Qt::TabFocusReason:
+        case Qt::BacktabFocusReason:
+        case Qt::ShortcutFocusReason:
+        case Qt::MouseFocusReason:
+            return true;
+        default:
+            return false;
+    }
 }
 
 }  // namespace
@@ -115,20 +133,17 @@ FormWindow::FormWindow(const FormDesign& design, std::function<void()> endProgra
     setFont(designFont);
     // Only the window paints the background; the surface over it is transparent.
     surface_->setAutoFillBackground(false);
-    followFocus_ = connect(qApp, &QApplication::focusChanged, this,
-                           [this](QWidget*, QWidget* focused) { ScrollToFocusedControl(focused); });
 
     setWindowState(windowState() | Qt::WindowMaximized);
     show();
     controls_ = form_layout::BuildControls(surface_, design.controls, desktopScale_);
+    // Each control and its parts, such as a drop-down's edit field, tell how they took the focus.
+    for (QWidget* part : surface_->findChildren<QWidget*>()) part->installEventFilter(this);
     FitSurface(size());
     toolkit::OnClick(controls_.get<QAbstractButton>(design.endButton), this, [this] { endProgram_(); });
     if (QWidget* first = controls_.lowestTab()) first->setFocus();
     followsLookChanges_ = true;
 }
-
-// The controls, deleted after this, still move the focus as they go.
-FormWindow::~FormWindow() { disconnect(followFocus_); }
 
 void FormWindow::setVisible(bool visible) {
     if (!visible || shownBefore_) {
@@ -150,11 +165,17 @@ void FormWindow::showEvent(QShowEvent* event) {
     // it and the window is exposed: the surface is fitted then, before the
     // first paint.
     windowHandle()->installEventFilter(this);
+    // Reading starts at the top-left, wherever the focus is.
+    if (scrollArea_) {
+        scrollArea_->horizontalScrollBar()->setValue(0);
+        scrollArea_->verticalScrollBar()->setValue(0);
+    }
     QWidget::showEvent(event);
 }
 
 bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == windowHandle() && event->type() == QEvent::Expose) FitSurface(size());
+    if (MovedByTheUser(event) && watched->isWidgetType()) ScrollIntoView(static_cast<QWidget*>(watched));
     return QWidget::eventFilter(watched, event);
 }
 
@@ -224,6 +245,14 @@ void FormWindow::LayOut(toolkit::LayoutScale scale) {
     surface_->updateGeometry();
 }
 
+// Scroll bars show only once the layout has shrunk as far as it goes: they
+// keep the size the desktop's font asks for.
+void FormWindow::FollowScaleInScrollBars() {
+    for (QScrollBar* bar : {scrollArea_->horizontalScrollBar(), scrollArea_->verticalScrollBar()}) {
+        scaled_style::Apply(bar, QApplication::style(), desktopScale_);
+    }
+}
+
 void FormWindow::MakeScrollArea() {
     auto* scrollArea = new QScrollArea(this);
     scrollArea->setObjectName(QStringLiteral("Scroller"));
@@ -242,12 +271,13 @@ void FormWindow::MakeScrollArea() {
     if (focused && surface_->isAncestorOf(focused)) focused->setFocus();
     // Only from now on does the view follow the focus.
     scrollArea_ = scrollArea;
+    FollowScaleInScrollBars();
 }
 
-void FormWindow::ScrollToFocusedControl(QWidget* focused) {
-    if (!scrollArea_ || !focused || !surface_->isAncestorOf(focused)) return;
+void FormWindow::ScrollIntoView(QWidget* part) {
+    if (!scrollArea_ || !part || !surface_->isAncestorOf(part)) return;
     // The whole control comes into view, not only the edit field of a drop-down.
-    QWidget* control = focused;
+    QWidget* control = part;
     while (control->parentWidget() != surface_ && !qobject_cast<QGroupBox*>(control->parentWidget())) {
         control = control->parentWidget();
     }
@@ -286,6 +316,7 @@ void FormWindow::RefreshLook() {
     // A style measures its controls' insides its own way: captions are fitted
     // again and drop-downs choose their style again.
     form_layout::PlaceControls(controls_, surface_, layoutScale_);
+    if (scrollArea_) FollowScaleInScrollBars();
     refreshing_ = false;
     FitSurface(size());
 }

@@ -4,7 +4,8 @@
 // The layout grows with the desktop's font (see toolkit::DesktopScale). In a
 // window smaller than the layout it first shrinks, down to kSmallestFit of
 // that size; the controls stand on a surface that scrolls, with no border of
-// its own, only below that, and then to the focused control. Palette, style
+// its own, only below that. A window that scrolls opens at the layout's
+// top-left, and then follows the focus the user moves. Palette, style
 // and theme changes are followed: each fill and its text colour are chosen again.
 #pragma once
 
@@ -83,7 +84,6 @@ public:
     // painted from the event loop with all of them in place. The focus goes
     // to the control lowest in the tab order.
     FormWindow(const FormDesign& design, std::function<void()> endProgram);
-    ~FormWindow() override;
 
     const form_layout::Controls& controls() const { return controls_; }
     FormSurface* surface() const { return surface_; }
@@ -93,6 +93,10 @@ public:
     toolkit::LayoutScale layoutScale() const { return layoutScale_; }
 
     void setVisible(bool visible) override;
+
+    // Scrolls the whole control that part is or belongs to, such as a
+    // drop-down's edit field, into view where the window scrolls.
+    void ScrollIntoView(QWidget* part);
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -106,7 +110,8 @@ private:
     void FitLayout(QSize windowSize);
     void LayOut(toolkit::LayoutScale scale);
     void MakeScrollArea();
-    void ScrollToFocusedControl(QWidget* focused);
+    // The scroll bars grow with the desktop's font.
+    void FollowScaleInScrollBars();
     // Fills, captions and drop-down styles chosen again after the palette or style changed.
     void RefreshLook();
 
@@ -118,7 +123,6 @@ private:
     QScrollArea* scrollArea_ = nullptr;
     FormSurface* surface_;
     std::function<void()> endProgram_;
-    QMetaObject::Connection followFocus_;
     bool shownBefore_ = false;
     bool followsLookChanges_ = false;
     bool refreshPending_ = false;

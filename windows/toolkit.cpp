@@ -7,7 +7,11 @@
 #include <QDialogButtonBox>
 #include <QEventLoop>
 #include <QFont>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 #include <QWindow>
 
 #include <cstdlib>
@@ -101,6 +105,27 @@ private:
     std::unique_ptr<BetweenFrames> again_;
 };
 
+// Window managers draw a box's title in a font of their own, often bold and
+// larger than the program's, and cut it where it does not fit between their
+// buttons; some centre it, with room for their buttons on either side. Qt sizes
+// the box for its text and button only: a row of the box's layout as wide as
+// the title needs keeps it whole.
+void LeaveRoomForTheTitle(QMessageBox& box) {
+    constexpr double kSmallestTitlePoints = 11;
+    constexpr double kButtonsBesideTheTitle = 4;
+    constexpr double kButtonWidthInLines = 1.5;
+    QFont titleFont = box.font();
+    titleFont.setBold(true);
+    const QFontInfo shown(titleFont);
+    if (shown.pointSizeF() < kSmallestTitlePoints) titleFont.setPointSizeF(kSmallestTitlePoints);
+    const QFontMetrics title(titleFont);
+    const int buttons = qRound(kButtonsBesideTheTitle * kButtonWidthInLines * title.height());
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid) return;
+    grid->addItem(new QSpacerItem(title.horizontalAdvance(box.windowTitle()) + 2 * buttons, 0, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 }  // namespace
 
 LayoutScale DesktopScale(const QFont& desktopFont, double logicalDpi) {
@@ -115,6 +140,7 @@ void ShowMessageBox(QWidget* parent, const QString& text) {
     MessageBox box(QMessageBox::NoIcon, kApplicationTitle, text, QMessageBox::Ok, parent ? parent->window() : nullptr);
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
+    LeaveRoomForTheTitle(box);
     if (HidingRacesFrames()) {
         QObject::connect(
             qGuiApp, &QGuiApplication::focusWindowChanged, &box,

@@ -22,6 +22,7 @@
 #include <QStyleOptionGroupBox>
 #include <QTest>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -162,10 +163,12 @@ void CaptionsTest::captionFitsWithoutCoveringAnything_data() {
     QTest::addColumn<bool>("bordered");
     QTest::addColumn<QRect>("neighbour");  // empty: none
     QTest::addColumn<bool>("widens");
-    QTest::newRow("empty background beside") << false << QRect() << true;
+    QTest::newRow("empty background beside") << false << QRect(0, 40, 400, 17) << true;
     QTest::newRow("a neighbour beside") << false << QRect(150, 0, 60, 17) << false;
     QTest::newRow("a neighbour below only") << false << QRect(0, 20, 200, 17) << true;
-    QTest::newRow("a box with a border") << true << QRect() << false;
+    QTest::newRow("no other control as wide") << false << QRect(0, 20, 150, 17) << false;
+    QTest::newRow("nothing else in the layout") << false << QRect() << false;
+    QTest::newRow("a box with a border") << true << QRect(0, 40, 400, 17) << false;
 }
 
 void CaptionsTest::captionFitsWithoutCoveringAnything() {
@@ -191,6 +194,8 @@ void CaptionsTest::captionFitsWithoutCoveringAnything() {
     QCOMPARE(label->height(), box.height());
     QCOMPARE(label->width() > box.width(), widens);
     if (!neighbour.isEmpty()) QVERIFY(!label->geometry().intersects(neighbour));
+    // Only into the room the layout has.
+    QVERIFY(label->geometry().right() <= std::max(box.right(), neighbour.right()));
     if (widens) QCOMPARE(QFontInfo(label->font()).pixelSize(), 11);
 
     // Fitted again after its caption changed, it starts from its neighbours' letters.

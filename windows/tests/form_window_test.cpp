@@ -2,6 +2,7 @@
 // that fits never scrolls, and a small one scrolls to every control, keeping
 // focus and view as it shrinks.
 #include "captions.h"
+#include "colours.h"
 #include "prepared_picture.h"
 #include "test_support.h"
 
@@ -16,10 +17,13 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
+#include <QStyleFactory>
+#include <QStyleOptionComboBox>
 #include <QTest>
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 using namespace test_support;
 
@@ -107,6 +111,73 @@ QImage FileOverBackground(const QString& file, QSize devicePixels, qreal ratio, 
 
 bool WithinOnePixel(int actual, int expected) { return std::abs(actual - expected) <= 1; }
 
+// What a maximised window gets of a 1366 x 768 screen at 125 %, in logical pixels.
+constexpr QSize kLaptopClient(1093, 595);
+
+void SetDesktopPoints(double points) {
+    QFont desktop = QApplication::font();
+    desktop.setPointSizeF(points);
+    QApplication::setFont(desktop);
+}
+
+QPoint ViewOrigin(QWidget* window) {
+    const QScrollArea* scroller = ScrollAreaOf(window);
+    return {scroller->horizontalScrollBar()->value(), scroller->verticalScrollBar()->value()};
+}
+
+// A low-vision user's laptop: a 20-point desktop font on that screen.
+FormWindow& OnTheLaptop(FormWindow& form) {
+    form.showNormal();
+    form.resize(kLaptopClient);
+    QApplication::setActiveWindow(&form);
+    if (!QTest::qWaitForWindowActive(&form)) qFatal("%s never became active", qPrintable(form.objectName()));
+    return form;
+}
+
+// The bounding box of what is drawn in within: pixels that stand out from
+// background at 1.5:1, the contrast of a pale outline on its fill.
+QRect DrawnBox(const QImage& image, const QRect& within, const QColor& background) {
+    QRect drawn;
+    for (int y = within.top(); y <= within.bottom(); ++y) {
+        for (int x = within.left(); x <= within.right(); ++x) {
+            if (colours::ContrastRatio(image.pixelColor(x, y), background) >= 1.5) drawn |= QRect(x, y, 1, 1);
+        }
+    }
+    return drawn;
+}
+
+// The option indicator as drawn: left of the caption.
+QSize DrawnIndicator(QRadioButton* option) {
+    const QImage image = option->grab().toImage();
+    const QRect beforeCaption(0, 0, captions::CaptionBox(option).left(), option->height());
+    return DrawnBox(image, beforeCaption, image.pixelColor(0, 0)).size();
+}
+
+// The drop-down's arrow as drawn, in the part that holds it.
+QSize DrawnArrow(QComboBox* dropDown) {
+    const QImage image = dropDown->grab().toImage();
+    QStyleOptionComboBox option;
+    option.initFrom(dropDown);
+    option.editable = true;
+    const QRect part =
+        dropDown->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, dropDown) &
+        image.rect().adjusted(2, 2, -2, -2);
+    // Within the part's own frame, the arrow stands out from the part's fill.
+    const QRect inside = part.adjusted(3, 3, -3, -3);
+    const QColor fill = image.pixelColor(inside.topLeft());
+    return DrawnBox(image, inside, fill).size();
+}
+
+QString Where(const QWidget* control) {
+    const QRect box = control->geometry();
+    return QStringLiteral("%1 at %2,%3 %4x%5")
+        .arg(control->objectName())
+        .arg(box.x())
+        .arg(box.y())
+        .arg(box.width())
+        .arg(box.height());
+}
+
 }  // namespace
 
 class FormWindowTest : public QObject, protected WindowsFixture {
@@ -129,6 +200,14 @@ private slots:
     void layoutGrowsWithTheDesktopFont();
     void smallScreensFitBeforeTheyScroll_data();
     void smallScreensFitBeforeTheyScroll();
+    void aScrollingWindowOpensAtTheTopLeft_data();
+    void aScrollingWindowOpensAtTheTopLeft();
+    void whatCalculateGivesComesIntoView_data();
+    void whatCalculateGivesComesIntoView();
+    void captionsStayInsideTheLayout_data();
+    void captionsStayInsideTheLayout();
+    void targetsGrowWithTheLayout_data();
+    void targetsGrowWithTheLayout();
 
 private:
     QFont desktopFont_;
@@ -409,6 +488,187 @@ void FormWindowTest::smallScreensFitBeforeTheyScroll() {
         const QRect inWindow(control->mapTo(&form, QPoint(0, 0)), control->size());
         QVERIFY2(form.rect().contains(inWindow), qPrintable(control->objectName()));
         QVERIFY2(captions::CaptionFits(control), qPrintable(control->objectName()));
+    }
+}
+
+void FormWindowTest::aScrollingWindowOpensAtTheTopLeft_data() { AddWindowRows(); }
+
+// Wherever the design's first focus is, reading starts at the top-left; the
+// view follows the focus once a key moves it.
+void FormWindowTest::aScrollingWindowOpensAtTheTopLeft() {
+    QFETCH(QString, window);
+    SetDesktopPoints(20);
+    FormWindow& form = OnTheLaptop(Open(window));
+    QTRY_VERIFY(ScrollAreaOf(&form)->verticalScrollBar()->isVisible());
+    QVERIFY(ScrollAreaOf(&form)->horizontalScrollBar()->isVisible());
+    QCOMPARE(QApplication::focusWidget(), form.controls().lowestTab());
+    QCOMPARE(ViewOrigin(&form), QPoint(0, 0));
+    if (window != QLatin1String("Form1")) {
+        QVERIFY2(FullyInView(Control(&form, converter::kRate)), qPrintable(Where(Control(&form, converter::kRate))));
+    }
+
+    QWidget* first = FocusedControl();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY2(FullyInView(FocusedControl()), qPrintable(Where(FocusedControl())));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(FocusedControl(), first);
+    QVERIFY2(FullyInView(first), qPrintable(Where(first)));
+
+    // Shown again, it starts at the top-left again.
+    ScrollAreaOf(&form)->horizontalScrollBar()->setValue(ScrollAreaOf(&form)->horizontalScrollBar()->maximum());
+    ScrollAreaOf(&form)->verticalScrollBar()->setValue(ScrollAreaOf(&form)->verticalScrollBar()->maximum());
+    form.hide();
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QCOMPARE(ViewOrigin(&form), QPoint(0, 0));
+}
+
+void FormWindowTest::whatCalculateGivesComesIntoView_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("rate");
+    QTest::addColumn<bool>("result");
+    for (const char* window : {"Form2", "Form3"}) {
+        const QByteArray name(window);
+        QTest::newRow(name + ", a result") << window << "12" << true;
+        QTest::newRow(name + ", a message") << window << "" << false;
+    }
+}
+
+// Clicked where it stands in view, "calcola" brings the result's box into view
+// whether it wrote a result or a message was shown.
+void FormWindowTest::whatCalculateGivesComesIntoView() {
+    QFETCH(QString, window);
+    QFETCH(QString, rate);
+    QFETCH(bool, result);
+    SetDesktopPoints(20);
+    FormWindow& form = OnTheLaptop(Open(window));
+    QTRY_VERIFY(ScrollAreaOf(&form)->verticalScrollBar()->isVisible());
+    Control<QLineEdit>(&form, converter::kRate)->setText(rate);
+    for (QComboBox* dropDown : form.findChildren<QComboBox*>()) dropDown->setCurrentIndex(0);
+    auto* calculate = Control<QPushButton>(&form, CalculateButton(&form));
+    auto* resultBox = Control<QLabel>(&form, converter::kResult);
+    // Scrolled as a person would, to the button only.
+    ScrollAreaOf(&form)->ensureWidgetVisible(calculate, 0, 0);
+    QScrollBar* across = ScrollAreaOf(&form)->horizontalScrollBar();
+    across->setValue(std::max(across->value(), calculate->x()));
+    QVERIFY(FullyInView(calculate));
+    QVERIFY(!FullyInView(resultBox));
+
+    QTest::mouseClick(calculate, Qt::LeftButton);
+    QCOMPARE(resultBox->text().isEmpty(), !result);
+    QCOMPARE(recorder_->messages.size(), result ? 0 : 1);
+    QVERIFY2(FullyInView(resultBox), qPrintable(QStringLiteral("%1 from %2,%3")
+                                                    .arg(Where(resultBox))
+                                                    .arg(ViewOrigin(&form).x())
+                                                    .arg(ViewOrigin(&form).y())));
+}
+
+void FormWindowTest::captionsStayInsideTheLayout_data() {
+    QTest::addColumn<double>("points");
+    QTest::addColumn<double>("fit");
+    for (const double points : {9.0, 10.0, 10.5, 11.0, 12.0, 13.0, 14.0, 15.5, 16.0, 18.0, 20.0}) {
+        for (const double fit : {1.0, 0.95, 0.9, 0.87, 0.83, 0.8}) {
+            QTest::addRow("%g pt, fit %g", points, fit) << points << fit;
+        }
+    }
+}
+
+// At any font size and fit, each caption wraps in its box or takes room the
+// layout has beside it: never past the layout's other controls and picture,
+// nor over a control it did not touch in the design.
+void FormWindowTest::captionsStayInsideTheLayout() {
+    QFETCH(double, points);
+    QFETCH(double, fit);
+    if (qApp->devicePixelRatio() != 1) QSKIP("the layout is measured at scale 1");
+    SetDesktopPoints(points);
+    for (const char* window : {"Form1", "Form2", "Form3"}) {
+        FormWindow& form = Open(QString::fromLatin1(window));
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.showNormal();
+        const double fitNow = form.layoutScale().factor() / form.desktopScale().factor();
+        const QSize whole = form.surface()->extent() / fitNow;
+        form.resize(QSize(std::ceil(whole.width() * fit), std::ceil(whole.height() * fit)) + QSize(1, 1));
+        QTRY_VERIFY(form.layoutScale().factor() <= form.desktopScale().factor() * fit + 1e-9);
+        const std::vector<form_layout::Controls::Placed>& placed = form.controls().placed();
+        for (const form_layout::Controls::Placed& control : placed) {
+            QWidget* widget = control.widget;
+            if (!widget->isVisibleTo(&form)) continue;
+            const QString where =
+                QStringLiteral("%1/%2 at %3").arg(window, Where(widget)).arg(form.layoutScale().factor());
+            QVERIFY2(captions::CaptionFits(widget), qPrintable(where));
+            int rightOfTheOthers = form.layoutScale().Scaled(control.design).right();
+            for (const form_layout::Controls::Placed& other : placed) {
+                if (other.widget == widget || other.widget->parentWidget() != widget->parentWidget() ||
+                    !other.widget->isVisibleTo(&form)) {
+                    continue;
+                }
+                rightOfTheOthers = std::max(rightOfTheOthers, other.widget->geometry().right());
+                if (control.design.intersects(other.design)) continue;
+                QVERIFY2(!widget->geometry().intersects(other.widget->geometry()),
+                         qPrintable(where + QStringLiteral(" over ") + Where(other.widget)));
+            }
+            if (widget->parentWidget() == form.surface()) {
+                rightOfTheOthers = std::max(rightOfTheOthers, form.surface()->picture()->geometry().right());
+            } else {
+                QVERIFY2(widget->parentWidget()->contentsRect().contains(widget->geometry()), qPrintable(where));
+            }
+            QVERIFY2(widget->geometry().right() <= rightOfTheOthers, qPrintable(where));
+        }
+    }
+}
+
+void FormWindowTest::targetsGrowWithTheLayout_data() {
+    QTest::addColumn<QString>("style");
+    for (const char* style : {"Fusion", "Adwaita", "Adwaita-HighContrast"}) QTest::newRow(style) << style;
+}
+
+// The option indicators, the drop-down's arrow and the scroll bars grow with
+// the layout, as the captions beside them do: at 16 pt at least half as large
+// again as at 9 pt.
+void FormWindowTest::targetsGrowWithTheLayout() {
+    QFETCH(QString, style);
+    if (qApp->devicePixelRatio() != 1) QSKIP("drawn pixels are measured at scale 1");
+    if (!QStyleFactory::keys().contains(style, Qt::CaseInsensitive)) QSKIP("style not installed");
+    const QString before = QApplication::style()->name();
+    const QPalette palette = QApplication::palette();
+    QApplication::setStyle(style);
+    QApplication::setPalette(QApplication::style()->standardPalette());
+    struct Sizes {
+        QSize indicator;
+        QSize arrow;
+        int bar = 0;
+    };
+    std::map<double, Sizes> measured;
+    for (const double points : {9.0, 16.0, 20.0}) {
+        SetDesktopPoints(points);
+        MakeWindows();
+        FormWindow& form = Open(QStringLiteral("Form2"));
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        Sizes& sizes = measured[points];
+        sizes.indicator = DrawnIndicator(Control<QRadioButton>(&form, form2::kEffective));
+        sizes.arrow = DrawnArrow(Control<QComboBox>(&form, form2::kFrequency));
+        const double scale = form.layoutScale().factor();
+        form.showNormal();
+        form.resize(kSmallWindow);
+        QTRY_VERIFY(ScrollAreaOf(&form)->verticalScrollBar()->isVisible());
+        sizes.bar = ScrollAreaOf(&form)->verticalScrollBar()->width();
+        qInfo("%s at %g pt, scale %.2f: indicator %dx%d, arrow %dx%d, scroll bar %d", qPrintable(style), points, scale,
+              sizes.indicator.width(), sizes.indicator.height(), sizes.arrow.width(), sizes.arrow.height(), sizes.bar);
+        RemoveWindows();
+    }
+    QApplication::setStyle(before);
+    QApplication::setPalette(palette);
+    const Sizes& small = measured[9];
+    QVERIFY(!small.indicator.isEmpty() && !small.arrow.isEmpty() && small.bar > 0);
+    for (const double points : {16.0, 20.0}) {
+        const Sizes& large = measured[points];
+        QVERIFY2(large.indicator.width() >= 1.5 * small.indicator.width() &&
+                     large.indicator.height() >= 1.5 * small.indicator.height(),
+                 qPrintable(QStringLiteral("indicator at %1 pt").arg(points)));
+        QVERIFY2(large.arrow.width() >= 1.5 * small.arrow.width() && large.arrow.height() >= 1.5 * small.arrow.height(),
+                 qPrintable(QStringLiteral("arrow at %1 pt").arg(points)));
+        QVERIFY2(large.bar >= 1.5 * small.bar, qPrintable(QStringLiteral("scroll bar at %1 pt").arg(points)));
     }
 }
 
