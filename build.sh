@@ -18,6 +18,8 @@ test_packages=(libgtest-dev libbenchmark-dev clang adwaita-qt6 qt6ct
                dbus at-spi2-core)  # the accessibility tests run on the accessibility bus, on their own X server
 # The start-up benchmark, built with the tests, runs the program on its own X server under a window manager.
 bench_packages=(libxcb-damage0-dev xvfb openbox)
+# The real-input test runs on its own X server under openbox too, with real input through XTEST.
+x11_test_packages=(xvfb openbox libxtst-dev x11-utils)
 # The window tests run once more under a headless sway, with real input through its virtual devices.
 wayland_test_packages=(sway qt6-wayland libwayland-dev libxkbcommon-dev)
 
@@ -167,7 +169,8 @@ case "${1:-}" in
         ;;
     test)
         install_missing "${program_packages[@]}" "${package_packages[@]}" "${test_packages[@]}" \
-                        "${test_release_packages[@]}" "${bench_packages[@]}" "${wayland_test_packages[@]}"
+                        "${test_release_packages[@]}" "${bench_packages[@]}" "${x11_test_packages[@]}" \
+                        "${wayland_test_packages[@]}"
         install_build_dependencies
         build default
         build asan
