@@ -335,7 +335,6 @@ void RealInputTest::dropDownsOpenOnAClickAndStayOpen() {
     QFETCH(QString, window);
     QFETCH(QString, dropDown);
     QFETCH(bool, onTheArrow);
-    if (!onTheArrow) QSKIP("known fault: a click in the field opens the list on the press, and the release shuts it");
     if (!UseStyle(style)) QSKIP("style not installed on this machine");
     QWidget* shown = ShowReady(window);
     QVERIFY(shown);
@@ -371,7 +370,6 @@ void RealInputTest::entryChosenWithTheMouse() {
     QFETCH(QString, style);
     QFETCH(QString, window);
     QFETCH(QString, dropDown);
-    QSKIP("known fault: a click in the field opens the list on the press, and the release shuts it");
     if (!UseStyle(style)) QSKIP("style not installed on this machine");
     QWidget* shown = ShowReady(window);
     QVERIFY(shown);
