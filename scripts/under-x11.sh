@@ -2,13 +2,14 @@
 # Runs a command on an X server of its own (Xvfb) under a window manager
 # (openbox) and returns the command's status.
 #   scripts/under-x11.sh CMD [ARG...]
-# The command gets DISPLAY and QT_QPA_PLATFORM=xcb; WAYLAND_DISPLAY is unset,
-# so that nothing reaches another desktop.
+# The command gets DISPLAY, QT_QPA_PLATFORM=xcb and a session bus of its own,
+# as a desktop session has; WAYLAND_DISPLAY is unset, so that nothing reaches
+# another desktop.
 #   X11_SCREEN   the screen's size, 1920x1080 unless told
 set -euo pipefail
 
 [ $# -gt 0 ] || { echo "usage: $0 CMD [ARG...]" >&2; exit 2; }
-for program in Xvfb openbox; do
+for program in Xvfb openbox dbus-run-session; do
     command -v "$program" > /dev/null || { echo "$0: $program is not installed" >&2; exit 1; }
 done
 
@@ -63,5 +64,6 @@ runtime=$run_dir/runtime
 mkdir -m 700 "$runtime"
 
 status=0
-env -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$runtime" QT_QPA_PLATFORM=xcb "$@" || status=$?
+XDG_RUNTIME_DIR="$runtime" dbus-run-session -- env -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "$@" \
+    2> >(grep -v '^dbus-daemon' >&2) || status=$?
 exit "$status"

@@ -129,10 +129,6 @@ bool ListOnScreen(const QComboBox* dropDown) {
     return list->isVisible() && list->windowHandle() && list->windowHandle()->isExposed();
 }
 
-// Every style the tests install, for the drop-downs, which each style draws and opens its own way.
-const QStringList kStyles = {
-    "Fusion", "Windows", "Adwaita", "Adwaita-Dark", "Adwaita-HighContrast", "Adwaita-HighContrastInverse"};
-
 // The drop-downs of both converters.
 struct DropDownAt {
     const char* window;
@@ -317,7 +313,8 @@ void RealInputTest::dropDownsOpenOnAClickAndStayOpen_data() {
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("dropDown");
     QTest::addColumn<bool>("onTheArrow");
-    for (const QString& style : kStyles) {
+    // Every style installed (Qt's, adwaita-qt's, qt6ct's): each draws a drop-down and places its list its own way.
+    for (const QString& style : QStyleFactory::keys()) {
         for (const DropDownAt& at : kDropDowns) {
             for (const bool onTheArrow : {false, true}) {
                 QTest::addRow("%s %s/%s %s", qPrintable(style), at.window, at.name.data(),
@@ -335,7 +332,7 @@ void RealInputTest::dropDownsOpenOnAClickAndStayOpen() {
     QFETCH(QString, window);
     QFETCH(QString, dropDown);
     QFETCH(bool, onTheArrow);
-    if (!UseStyle(style)) QSKIP("style not installed on this machine");
+    QVERIFY(UseStyle(style));
     QWidget* shown = ShowReady(window);
     QVERIFY(shown);
     auto* opened = Control<QComboBox>(shown, dropDown);
@@ -357,7 +354,7 @@ void RealInputTest::entryChosenWithTheMouse_data() {
     QTest::addColumn<QString>("style");
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("dropDown");
-    for (const QString& style : kStyles) {
+    for (const QString& style : QStyleFactory::keys()) {
         for (const DropDownAt& at : kDropDowns) {
             QTest::addRow("%s %s/%s", qPrintable(style), at.window, at.name.data())
                 << style << at.window << Name(at.name);
@@ -370,7 +367,7 @@ void RealInputTest::entryChosenWithTheMouse() {
     QFETCH(QString, style);
     QFETCH(QString, window);
     QFETCH(QString, dropDown);
-    if (!UseStyle(style)) QSKIP("style not installed on this machine");
+    QVERIFY(UseStyle(style));
     QWidget* shown = ShowReady(window);
     QVERIFY(shown);
     auto* opened = Control<QComboBox>(shown, dropDown);
