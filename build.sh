@@ -21,8 +21,9 @@ test_packages=(libgtest-dev libbenchmark-dev clang adwaita-qt6 qt6ct
 bench_packages=(libxcb-damage0-dev xvfb openbox)
 # The window tests run once more under a headless sway, with real input through its virtual devices.
 wayland_test_packages=(sway qt6-wayland libwayland-dev libxkbcommon-dev)
-# The message box is tested as three X11 window managers frame it, KWin with its own decoration.
-x11_test_packages=(x11-utils openbox kwin-x11 kwin-style-breeze mutter)
+# The message box is tested as three X11 window managers frame it, KWin with its own decoration;
+# the real-input test runs on its own X server under openbox too, with real input through XTEST.
+x11_test_packages=(x11-utils openbox kwin-x11 kwin-style-breeze mutter libxtst-dev)
 
 # The packages whose names differ between releases, in test_release_packages.
 release_packages() {

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Runs a command on an X server of its own under a window manager and returns the command's status.
 #   scripts/under-x.sh WM CMD [ARG...]      WM: openbox, kwin_x11 or mutter
-# The command gets DISPLAY and QT_QPA_PLATFORM=xcb. The window manager runs with a
-# home, runtime folder and session bus of its own, so it neither reads nor changes
-# a desktop's settings.
+# The command gets DISPLAY, QT_QPA_PLATFORM=xcb, a runtime folder and a session bus
+# of its own, as a desktop session has; WAYLAND_DISPLAY is unset, so that nothing
+# reaches another desktop. The window manager runs with a home, runtime folder and
+# session bus of its own, so it neither reads nor changes a desktop's settings.
 #   X_SCREEN   the screen's size, 1366x768 unless told
 set -euo pipefail
 
@@ -39,7 +40,7 @@ stop_servers() {
 trap stop_servers EXIT
 trap 'exit 130' INT TERM
 
-Xvfb -displayfd 3 -screen 0 "${X_SCREEN:-1366x768}x24" -nolisten tcp 3> "$run_dir/display" 2> "$run_dir/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 "${X_SCREEN:-1366x768}x24" -nolisten tcp -noreset 3> "$run_dir/display" 2> "$run_dir/xvfb.log" &
 xvfb_pid=$!
 for _ in $(seq 100); do
     [ -s "$run_dir/display" ] && break
@@ -68,6 +69,9 @@ if ! xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q 'window id'; th
     exit 1
 fi
 
+# The command's own runtime folder, as Qt wants one.
+mkdir -m 700 "$run_dir/client"
 status=0
-QT_QPA_PLATFORM=xcb "$@" || status=$?
+XDG_RUNTIME_DIR="$run_dir/client" dbus-run-session -- env -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "$@" \
+    2> >(grep -v '^dbus-daemon' >&2) || status=$?
 exit "$status"

@@ -285,14 +285,22 @@ PickingDropDown::PickingDropDown(std::span<const std::string_view> entries,
     edit->installEventFilter(this);
 }
 
+// The field's click opens the list on its release: a list opened on the press
+// would take that release for a click outside itself, and shut. Qt holds the
+// release off only for a press on the arrow.
 bool PickingDropDown::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == lineEdit() && event->type() == QEvent::MouseButtonPress &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        lineEdit()->setFocus(Qt::MouseFocusReason);
-        showPopup();
-        return true;
+    const bool pressed = event->type() == QEvent::MouseButtonPress;
+    if (watched != lineEdit() || (!pressed && event->type() != QEvent::MouseButtonRelease)) {
+        return QComboBox::eventFilter(watched, event);
     }
-    return QComboBox::eventFilter(watched, event);
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() != Qt::LeftButton) return QComboBox::eventFilter(watched, event);
+    if (pressed) {
+        lineEdit()->setFocus(Qt::MouseFocusReason);
+    } else if (lineEdit()->rect().contains(mouse->position().toPoint())) {
+        showPopup();
+    }
+    return true;
 }
 
 void PickingDropDown::FollowStyle(toolkit::LayoutScale scale) {

@@ -47,7 +47,7 @@ struct ControlSpec {
 
 // A drop-down with an edit field where only picking from the list selects:
 // typing clears the selection but keeps the typed text, Enter adds nothing.
-// A press anywhere on it opens the list; the keys still type into the field.
+// A click anywhere on it opens the list; the keys still type into the field.
 // Drawn in the application's style where that style shows its frame and arrow
 // at the control's size, otherwise in Fusion, with the arrow grown with the layout. Entry i has descriptions[i],
 // where there is one, as its accessible description.

@@ -1,19 +1,28 @@
-// The windows under a real Wayland compositor (sway, as scripts/under-sway.sh
-// starts it) driven by real input: pointer clicks and keys go through the
-// compositor from the virtual pointer and keyboard of the virtual_input helper.
-// Skipped elsewhere.
+// The windows on a real display server, driven by real input: pointer clicks
+// and keys go through the server and its window manager or compositor as a
+// person's do, press and release apart, with the grabs a list opened by a
+// press takes. Under sway (scripts/under-sway.sh) through its virtual pointer
+// and keyboard; on X11 (scripts/under-x.sh) through XTEST. Skipped elsewhere.
+#include "real_input.h"
 #include "form1.h"
 #include "form2.h"
+#include "form3.h"
 #include "test_support.h"
 #include "toolkit.h"
 #include "windowset.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QProcess>
+#include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -24,61 +33,109 @@ using namespace test_support;
 
 namespace {
 
-// The helper's pointer and keyboard, one command at a time.
-class VirtualInput {
+// How long a person's click holds the button down.
+constexpr int kHoldMs = 80;
+
+bool Click(RealInput& input, const QWidget* widget, QPoint at) {
+    if (!input.MoveTo(input.ScreenPixel(widget, at)) || !input.Press()) return false;
+    QTest::qWait(kHoldMs);
+    return input.Release();
+}
+
+bool Click(RealInput& input, const QWidget* widget) { return Click(input, widget, widget->rect().center()); }
+
+// Whether a window has seen the pointer come over it.
+class PointerWatch : public QObject {
 public:
-    bool Start() {
-        helper_.start(QCoreApplication::applicationDirPath() + QStringLiteral("/wayland/virtual_input"), {});
-        return helper_.waitForStarted() && helper_.waitForReadyRead(5000) && helper_.readLine().startsWith("ready");
+    explicit PointerWatch(QWindow* window) : window_(window) { window->installEventFilter(this); }
+    ~PointerWatch() override {
+        if (window_) window_->removeEventFilter(this);
     }
-    ~VirtualInput() {
-        helper_.write("quit\n");
-        if (!helper_.waitForFinished(2000)) helper_.kill();
-    }
+    PointerWatch(const PointerWatch&) = delete;
+    PointerWatch& operator=(const PointerWatch&) = delete;
 
-    bool Send(const QString& command) {
-        helper_.write(command.toUtf8() + '\n');
-        return helper_.waitForReadyRead(5000) && helper_.readLine().trimmed() == "ok";
-    }
+    bool seen() const { return seen_; }
 
-    // A window alone on the output fills it from its top-left corner, as sway
-    // tiles it with no borders: a point of the window is a point of the output.
-    bool Click(QWidget* control) {
-        const QPoint at = control->mapTo(control->window(), control->rect().center());
-        return Send(QStringLiteral("move %1 %2").arg(at.x()).arg(at.y())) && Send(QStringLiteral("click"));
-    }
-    // A click that comes before its window takes input is lost, as a person's
-    // would be, and is given again: a window the compositor has just mapped
-    // may not take the pointer yet.
-    template <class Done>
-    bool ClickUntil(QWidget* control, Done done) {
-        constexpr int kAttempts = 3;
-        for (int attempt = 0; attempt < kAttempts; ++attempt) {
-            if (!Click(control)) return false;
-            if (QTest::qWaitFor(done, 2000)) return true;
-        }
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        seen_ = seen_ || event->type() == QEvent::MouseMove || event->type() == QEvent::Enter;
         return false;
-    }
-    bool ClickAt(QPoint at) {
-        return Send(QStringLiteral("move %1 %2").arg(at.x()).arg(at.y())) && Send(QStringLiteral("click"));
     }
 
 private:
-    QProcess helper_;
+    QPointer<QWindow> window_;
+    bool seen_ = false;
 };
 
-QMessageBox* OpenBox() {
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) return box;
+// Moves the pointer over a blank spot of window until the window has seen it:
+// a window the server has just mapped may not take the pointer yet, and a
+// click there would be lost, as a person's would.
+bool PointerReaches(RealInput& input, QWidget* window, QPoint blankSpot) {
+    PointerWatch watch(window->windowHandle());
+    constexpr int kAttempts = 10;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        if (!input.MoveTo(input.ScreenPixel(window, blankSpot + QPoint(attempt % 2, 0)))) return false;
+        if (QTest::qWaitFor([&watch] { return watch.seen(); }, 300)) return true;
     }
-    return nullptr;
+    return false;
 }
 
-// The window, shown alone and filling the output, is ready for clicks.
-bool AloneOnTheOutput(QWidget* window) {
-    return VisibleWindowsNow() == QList<QWidget*>{window} && window->windowHandle()->isExposed() &&
-           window->size() == window->screen()->size();
+// Well away from every control, at the bottom left of a window filling its screen.
+QPoint BlankSpotOf(const QWidget* window) { return {40, window->height() - 40}; }
+
+// The frame covers the room the desktop leaves, within the pixel that rounding
+// a frame's size in device pixels to Qt's scaled pixels can add.
+bool FillsTheScreen(const QWidget* window) {
+    const QSize frame = window->frameGeometry().size();
+    const QSize room = window->screen()->availableGeometry().size();
+    return qAbs(frame.width() - room.width()) <= 1 && qAbs(frame.height() - room.height()) <= 1;
 }
+
+// The window is the only one shown, fills its screen, is on it and has the keyboard.
+bool ShownAlone(QWidget* window) {
+    return VisibleWindowsNow() == QList<QWidget*>{window} && window->windowHandle()->isExposed() &&
+           window->isActiveWindow() && FillsTheScreen(window);
+}
+
+// A click that comes before its window takes input is lost, as a person's
+// would be, and is given again until done.
+template <class Done>
+bool ClickUntil(RealInput& input, QWidget* control, Done done) {
+    constexpr int kAttempts = 3;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        if (!Click(input, control)) return false;
+        if (QTest::qWaitFor(done, 2000)) return true;
+    }
+    return false;
+}
+
+QMessageBox* OpenBox() {
+    const QList<QMessageBox*> boxes = OpenMessageBoxes();
+    return boxes.isEmpty() ? nullptr : boxes.first();
+}
+
+// The middle of the drop-down's arrow, as its style lays it out.
+QPoint ArrowOf(const QComboBox* dropDown) {
+    QStyleOptionComboBox option;
+    option.initFrom(dropDown);
+    option.editable = true;
+    option.frame = true;
+    return dropDown->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, dropDown).center();
+}
+
+// The list of the drop-down is on screen.
+bool ListOnScreen(const QComboBox* dropDown) {
+    const QWidget* list = dropDown->view()->window();
+    return list->isVisible() && list->windowHandle() && list->windowHandle()->isExposed();
+}
+
+// The drop-downs of both converters.
+struct DropDownAt {
+    const char* window;
+    std::string_view name;
+};
+constexpr DropDownAt kDropDowns[] = {
+    {"Form2", form2::kFrequency}, {"Form3", form3::kCurrentFrequency}, {"Form3", form3::kNewFrequency}};
 
 }  // namespace
 
@@ -90,29 +147,286 @@ private slots:
     void init();
     void cleanup();
 
+    void buttonsDoWhatTheySay_data();
+    void buttonsDoWhatTheySay();
+    void optionsTakeAClick_data();
+    void optionsTakeAClick();
+    void rateFieldTakesAClickAndTyping_data();
+    void rateFieldTakesAClickAndTyping();
+    void dropDownsOpenOnAClickAndStayOpen_data();
+    void dropDownsOpenOnAClickAndStayOpen();
+    void entryChosenWithTheMouse_data();
+    void entryChosenWithTheMouse();
+    void boxGoesOnAClickOnOk_data();
+    void boxGoesOnAClickOnOk();
+
     void clicksSwitchBackAndForth_data();
     void clicksSwitchBackAndForth();
     void boxKeepsTheKeyboardAfterAClickBehindIt();
 
 private:
-    std::unique_ptr<VirtualInput> input_;
+    // Shows the window named "Form1", "Form2" or "Form3" and waits until it takes the pointer.
+    QWidget* ShowReady(const QString& name);
+    // Sets the style of the windows opened from now on.
+    static bool UseStyle(const QString& style);
+
+    std::unique_ptr<RealInput> input_;
+    QString startingStyle_;
 };
 
 void RealInputTest::initTestCase() {
-    if (QGuiApplication::platformName() != QLatin1String("wayland") || qEnvironmentVariableIsEmpty("SWAYSOCK")) {
-        QSKIP("needs sway, as scripts/under-sway.sh starts it");
+    QString error;
+    if (QGuiApplication::platformName() == QLatin1String("wayland") && !qEnvironmentVariableIsEmpty("SWAYSOCK")) {
+        input_ = StartSwayInput(error);
+    } else if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        input_ = StartXTestInput(error);
+    } else {
+        QSKIP("needs sway or an X server, as scripts/under-sway.sh and scripts/under-x.sh start them");
     }
-    input_ = std::make_unique<VirtualInput>();
-    QVERIFY2(input_->Start(), "virtual_input did not start");
+    QVERIFY2(input_, qPrintable(error));
+    startingStyle_ = QApplication::style()->name();
 }
 
 void RealInputTest::init() {
     MakeWindows();
     windows_->Start();
-    QTRY_VERIFY(AloneOnTheOutput(windows_->form1()));
+    QTRY_VERIFY(ShownAlone(windows_->form1()));
 }
 
-void RealInputTest::cleanup() { RemoveWindows(); }
+void RealInputTest::cleanup() {
+    RemoveWindows();
+    UseStyle(startingStyle_);
+}
+
+QWidget* RealInputTest::ShowReady(const QString& name) {
+    QWidget* window = &Open(name);
+    if (!QTest::qWaitFor([window] { return ShownAlone(window); }, 5000)) return nullptr;
+    return PointerReaches(*input_, window, BlankSpotOf(window)) ? window : nullptr;
+}
+
+bool RealInputTest::UseStyle(const QString& style) {
+    if (!QStyleFactory::keys().contains(style, Qt::CaseInsensitive)) return false;
+    QApplication::setStyle(style);
+    QApplication::setPalette(QApplication::style()->standardPalette());
+    return true;
+}
+
+void RealInputTest::buttonsDoWhatTheySay_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("button");
+    // A window then shown alone, "end", or the result then shown ("" once cleared).
+    QTest::addColumn<QString>("outcome");
+    const QString end = QStringLiteral("end");
+    const auto name = [](std::string_view button) { return Name(button); };
+    QTest::newRow("menu: to nominal/effective") << "Form1" << name(form1::kToNominalEffective) << "Form2";
+    QTest::newRow("menu: to frequency change") << "Form1" << name(form1::kToFrequencyChange) << "Form3";
+    QTest::newRow("menu: end") << "Form1" << name(form1::kEnd) << end;
+    QTest::newRow("Form2: calcola") << "Form2" << name(form2::kCalculate) << "1,00%   effettivo   mensile";
+    QTest::newRow("Form2: pulisci") << "Form2" << name(form2::kClear) << "";
+    QTest::newRow("Form2: torna al menù") << "Form2" << name(form2::kBack) << "Form1";
+    QTest::newRow("Form2: end") << "Form2" << name(form2::kEnd) << end;
+    QTest::newRow("Form3: calcola") << "Form3" << name(form3::kCalculate) << "12,68%  effettivo  annuale";
+    QTest::newRow("Form3: pulisci") << "Form3" << name(form3::kClear) << "";
+    QTest::newRow("Form3: torna al menu") << "Form3" << name(form3::kBack) << "Form1";
+    QTest::newRow("Form3: end") << "Form3" << name(form3::kEnd) << end;
+}
+
+// A converter holds a rate, monthly and (in Form3) yearly, and the result of
+// another rate, so that "calcola" has something to show and "pulisci" something to clear.
+void RealInputTest::buttonsDoWhatTheySay() {
+    QFETCH(QString, window);
+    QFETCH(QString, button);
+    QFETCH(QString, outcome);
+    QWidget* shown = ShowReady(window);
+    QVERIFY(shown);
+    if (window != QLatin1String("Form1")) {
+        const bool isForm2 = window == QLatin1String("Form2");
+        Control<QLineEdit>(shown, converter::kRate)->setText(isForm2 ? "12" : "1");
+        Control<QComboBox>(shown, isForm2 ? form2::kFrequency : form3::kCurrentFrequency)->setCurrentIndex(0);
+        if (!isForm2) Control<QComboBox>(shown, form3::kNewFrequency)->setCurrentIndex(5);
+        Control<QLabel>(shown, converter::kResult)->setText(QStringLiteral("3,00%   effettivo   semestrale"));
+    }
+
+    QVERIFY(Click(*input_, Control(shown, button)));
+    if (outcome.startsWith(QLatin1String("Form"))) {
+        QTRY_VERIFY_WITH_TIMEOUT(VisibleWindowsNow().value(0) &&
+                                     VisibleWindowsNow().value(0)->objectName() == outcome &&
+                                     ShownAlone(VisibleWindowsNow().value(0)),
+                                 3000);
+    } else if (outcome == QLatin1String("end")) {
+        QTRY_COMPARE(recorder_->endRequests, 1);
+    } else {
+        auto* result = Control<QLabel>(shown, converter::kResult);
+        QTRY_COMPARE(result->text(), InRegionalSettings(outcome));
+        if (outcome.isEmpty()) {
+            QCOMPARE(Control<QLineEdit>(shown, converter::kRate)->text(), QString());
+            for (QComboBox* dropDown : shown->findChildren<QComboBox*>()) {
+                QCOMPARE(dropDown->currentIndex(), -1);
+                QCOMPARE(dropDown->currentText(), QString());
+            }
+        }
+        QCOMPARE(VisibleWindowsNow(), QList<QWidget*>{shown});
+    }
+    QCOMPARE(recorder_->messages, QStringList());
+}
+
+void RealInputTest::optionsTakeAClick_data() {
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("other");
+    QTest::newRow("Effettivo") << Name(form2::kEffective) << Name(form2::kNominal);
+    QTest::newRow("Nominale") << Name(form2::kNominal) << Name(form2::kEffective);
+}
+
+void RealInputTest::optionsTakeAClick() {
+    QFETCH(QString, option);
+    QFETCH(QString, other);
+    QWidget* form2 = ShowReady(QStringLiteral("Form2"));
+    QVERIFY(form2);
+    auto* clicked = Control<QRadioButton>(form2, option);
+    Control<QRadioButton>(form2, other)->setChecked(true);
+    QVERIFY(Click(*input_, clicked));
+    QTRY_VERIFY(clicked->isChecked());
+    QVERIFY(!Control<QRadioButton>(form2, other)->isChecked());
+    QCOMPARE(QApplication::focusWidget(), clicked);
+}
+
+void RealInputTest::rateFieldTakesAClickAndTyping_data() {
+    QTest::addColumn<QString>("window");
+    QTest::newRow("Form2") << "Form2";
+    QTest::newRow("Form3") << "Form3";
+}
+
+void RealInputTest::rateFieldTakesAClickAndTyping() {
+    QFETCH(QString, window);
+    QWidget* shown = ShowReady(window);
+    QVERIFY(shown);
+    auto* rate = Control<QLineEdit>(shown, converter::kRate);
+    QVERIFY(Click(*input_, rate));
+    QTRY_COMPARE(QApplication::focusWidget(), rate);
+    QVERIFY(input_->Type(QStringLiteral("12.5")));
+    QTRY_COMPARE(rate->text(), QStringLiteral("12.5"));
+    QCOMPARE(recorder_->messages, QStringList());
+}
+
+void RealInputTest::dropDownsOpenOnAClickAndStayOpen_data() {
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("dropDown");
+    QTest::addColumn<bool>("onTheArrow");
+    // Every style installed (Qt's, adwaita-qt's, qt6ct's): each draws a drop-down and places its list its own way.
+    for (const QString& style : QStyleFactory::keys()) {
+        for (const DropDownAt& at : kDropDowns) {
+            for (const bool onTheArrow : {false, true}) {
+                QTest::addRow("%s %s/%s %s", qPrintable(style), at.window, at.name.data(),
+                              onTheArrow ? "arrow" : "field")
+                    << style << at.window << Name(at.name) << onTheArrow;
+            }
+        }
+    }
+}
+
+// A click in the middle of the field or on the arrow opens the list, which
+// stays open after the release until Escape shuts it.
+void RealInputTest::dropDownsOpenOnAClickAndStayOpen() {
+    QFETCH(QString, style);
+    QFETCH(QString, window);
+    QFETCH(QString, dropDown);
+    QFETCH(bool, onTheArrow);
+    QVERIFY(UseStyle(style));
+    QWidget* shown = ShowReady(window);
+    QVERIFY(shown);
+    auto* opened = Control<QComboBox>(shown, dropDown);
+
+    QVERIFY(onTheArrow ? Click(*input_, opened, ArrowOf(opened)) : Click(*input_, opened->lineEdit()));
+    QTRY_VERIFY(ListOnScreen(opened));
+    QTest::qWait(500);
+    QVERIFY2(ListOnScreen(opened), "the list shut after the release");
+    QVERIFY(opened->view()->hasFocus());
+
+    QVERIFY(input_->Key(QStringLiteral("Escape")));
+    QTRY_VERIFY(!opened->view()->window()->isVisible());
+    QCOMPARE(opened->currentIndex(), -1);
+    QCOMPARE(opened->currentText(), QString());
+    QVERIFY(opened->hasFocus());
+}
+
+void RealInputTest::entryChosenWithTheMouse_data() {
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("dropDown");
+    for (const QString& style : QStyleFactory::keys()) {
+        for (const DropDownAt& at : kDropDowns) {
+            QTest::addRow("%s %s/%s", qPrintable(style), at.window, at.name.data())
+                << style << at.window << Name(at.name);
+        }
+    }
+}
+
+// The list opened by a click in the field, an entry clicked in it is chosen and shown.
+void RealInputTest::entryChosenWithTheMouse() {
+    QFETCH(QString, style);
+    QFETCH(QString, window);
+    QFETCH(QString, dropDown);
+    QVERIFY(UseStyle(style));
+    QWidget* shown = ShowReady(window);
+    QVERIFY(shown);
+    auto* opened = Control<QComboBox>(shown, dropDown);
+
+    QVERIFY(Click(*input_, opened->lineEdit()));
+    QTRY_VERIFY(ListOnScreen(opened));
+    QAbstractItemView* list = opened->view();
+    constexpr int kQuarterly = 2;  // "4"
+    const QRect entry = list->visualRect(list->model()->index(kQuarterly, 0));
+    QVERIFY(Click(*input_, list->viewport(), entry.center()));
+    QTRY_VERIFY(!list->window()->isVisible());
+    QCOMPARE(opened->currentIndex(), kQuarterly);
+    QCOMPARE(opened->lineEdit()->text(), QStringLiteral("4"));
+}
+
+void RealInputTest::boxGoesOnAClickOnOk_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("Form2: no rate") << "Form2"
+                                    << "inserisci il tasso";
+    QTest::newRow("Form3: no new frequency") << "Form3"
+                                             << "scegliere frequenza";
+}
+
+// The box's loop runs until it is answered: the click on OK happens inside it.
+void RealInputTest::boxGoesOnAClickOnOk() {
+    QFETCH(QString, window);
+    QFETCH(QString, message);
+    MakeWindowsWithRealMessageBoxes();
+    windows_->Start();
+    QWidget* shown = ShowReady(window);
+    QVERIFY(shown);
+    if (window == QLatin1String("Form3")) {
+        Control<QLineEdit>(shown, form3::kRate)->setText(QStringLiteral("1"));
+        Control<QComboBox>(shown, form3::kCurrentFrequency)->setCurrentIndex(0);
+    }
+
+    QString shownText;
+    bool clickedOk = false;
+    QTimer boxWatch;
+    connect(&boxWatch, &QTimer::timeout, this, [&] {
+        QMessageBox* box = OpenBox();
+        if (!box || !box->windowHandle()->isExposed() || !shownText.isEmpty()) return;
+        boxWatch.stop();
+        shownText = box->text();
+        QAbstractButton* ok = box->button(QMessageBox::Ok);
+        clickedOk = PointerReaches(*input_, box, QPoint(4, 4)) && Click(*input_, ok) &&
+                    QTest::qWaitFor([] { return !OpenBox(); }, 2000);
+        // Answered all the same, for the test to go on.
+        if (!clickedOk) box->accept();
+    });
+    boxWatch.start(10);
+    QVERIFY(Click(*input_, Control(shown, CalculateButton(shown))));
+    QTRY_VERIFY(!shownText.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!OpenBox(), 3000);
+    QVERIFY(clickedOk);
+    QCOMPARE(shownText, message);
+    QTRY_VERIFY(shown->isActiveWindow());
+}
 
 void RealInputTest::clicksSwitchBackAndForth_data() {
     QTest::addColumn<int>("pauseMs");  // after the window clicked has come
@@ -124,11 +438,10 @@ void RealInputTest::clicksSwitchBackAndForth() {
     QFETCH(int, pauseMs);
     Form1* menu = windows_->form1();
     for (int round = 0; round < 20; ++round) {
-        QVERIFY(input_->ClickUntil(Control(menu, form1::kToNominalEffective),
-                                   [this] { return windows_->form2() && AloneOnTheOutput(windows_->form2()); }));
+        QVERIFY(ClickUntil(*input_, Control(menu, form1::kToNominalEffective),
+                           [this] { return windows_->form2() && ShownAlone(windows_->form2()); }));
         QTest::qWait(pauseMs);
-        QVERIFY(
-            input_->ClickUntil(Control(windows_->form2(), form2::kBack), [menu] { return AloneOnTheOutput(menu); }));
+        QVERIFY(ClickUntil(*input_, Control(windows_->form2(), form2::kBack), [menu] { return ShownAlone(menu); }));
         QTest::qWait(pauseMs);
     }
 }
@@ -137,12 +450,12 @@ void RealInputTest::boxKeepsTheKeyboardAfterAClickBehindIt() {
     ReleaseWindows(windows_);
     windows_ = std::make_unique<WindowSet>(toolkit::Platform{toolkit::ShowMessageBox, [] {}});
     windows_->Start();
-    QTRY_VERIFY(AloneOnTheOutput(windows_->form1()));
-    QVERIFY(input_->ClickUntil(Control(windows_->form1(), form1::kToNominalEffective),
-                               [this] { return windows_->form2() && AloneOnTheOutput(windows_->form2()); }));
+    QTRY_VERIFY(ShownAlone(windows_->form1()));
+    QVERIFY(ClickUntil(*input_, Control(windows_->form1(), form1::kToNominalEffective),
+                       [this] { return windows_->form2() && ShownAlone(windows_->form2()); }));
     Form2* form2 = windows_->form2();
     auto* rate = Control<QLineEdit>(form2, form2::kRate);
-    QVERIFY(input_->ClickUntil(rate, [rate] { return QApplication::focusWidget() == rate; }));
+    QVERIFY(ClickUntil(*input_, rate, [rate] { return QApplication::focusWidget() == rate; }));
 
     // The comma opens the box, whose loop runs until it is answered: the rest
     // happens inside it.
@@ -156,13 +469,13 @@ void RealInputTest::boxKeepsTheKeyboardAfterAClickBehindIt() {
         behindTheBox.stop();
         QTest::qWait(100);
         // A blank spot of the converter, well away from the box in the middle.
-        input_->ClickAt(QPoint(40, form2->height() - 40));
+        Click(*input_, form2, BlankSpotOf(form2));
         QTest::qWait(300);
         boxStayedAfterTheClick = OpenBox() == box;
-        input_->Send(QStringLiteral("key Return"));
+        input_->Key(QStringLiteral("Return"));
     });
     behindTheBox.start(10);
-    QVERIFY(input_->Send(QStringLiteral("type 1,")));
+    QVERIFY(input_->Type(QStringLiteral("1,")));
     QTRY_VERIFY(boxCame);
     QVERIFY(boxStayedAfterTheClick);
     QTRY_VERIFY_WITH_TIMEOUT(!OpenBox(), 3000);  // Return reached the box
