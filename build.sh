@@ -21,7 +21,8 @@ test_packages=(libgtest-dev libbenchmark-dev clang adwaita-qt6 qt6ct
 bench_packages=(libxcb-damage0-dev xvfb openbox)
 # The window tests run once more under a headless sway, with real input through its virtual devices.
 wayland_test_packages=(sway qt6-wayland libwayland-dev libxkbcommon-dev)
-# The message box is tested as three X11 window managers frame it, KWin with its own decoration;
+# The message box is tested as three X11 window managers frame it, KWin with its own decoration
+# (without what they recommend: KWin's would bring a whole desktop);
 # the real-input test runs on its own X server under openbox too, with real input through XTEST.
 x11_test_packages=(x11-utils openbox kwin-x11 kwin-style-breeze mutter libxtst-dev)
 
@@ -47,15 +48,17 @@ apt_update_once() {
     apt_updated=yes
 }
 
+# install_missing [--no-install-recommends] PACKAGE...
 install_missing() {
-    local missing=() package
+    local missing=() package options=()
+    if [ "${1:-}" = --no-install-recommends ]; then options=("$1"); shift; fi
     for package in "$@"; do
         dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'ok installed' || missing+=("$package")
     done
     [ ${#missing[@]} -eq 0 ] && return
     echo "Installing: ${missing[*]}"
     apt_update_once
-    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y "${options[@]}" "${missing[@]}"
 }
 
 # The Build-Depends of debian/control, through apt when any is missing.
@@ -171,8 +174,8 @@ case "${1:-}" in
         ;;
     test)
         install_missing "${program_packages[@]}" "${package_packages[@]}" "${test_packages[@]}" \
-                        "${test_release_packages[@]}" "${bench_packages[@]}" "${wayland_test_packages[@]}" \
-                        "${x11_test_packages[@]}"
+                        "${test_release_packages[@]}" "${bench_packages[@]}" "${wayland_test_packages[@]}"
+        install_missing --no-install-recommends "${x11_test_packages[@]}"
         install_build_dependencies
         build default
         build asan
