@@ -7,6 +7,7 @@
 #include <QDialogButtonBox>
 #include <QEventLoop>
 #include <QFont>
+#include <QLabel>
 #include <QMessageBox>
 #include <QWindow>
 
@@ -101,6 +102,17 @@ private:
     std::unique_ptr<BetweenFrames> again_;
 };
 
+// Screen readers speak a box's message from the labels in it that label
+// nothing, and Orca 48 only from those of three words or more: the message is
+// the box's description instead, and its label is the box's, so as not to be
+// spoken twice.
+void TellScreenReadersTheMessage(QMessageBox& box, const QString& text) {
+    box.setAccessibleDescription(text);
+    for (QLabel* label : box.findChildren<QLabel*>()) {
+        if (label->text() == text) label->setBuddy(&box);
+    }
+}
+
 }  // namespace
 
 LayoutScale DesktopScale(const QFont& desktopFont, double logicalDpi) {
@@ -114,6 +126,7 @@ void ShowMessageBox(QWidget* parent, const QString& text) {
     // A transient child of the window, which the desktop places over it.
     MessageBox box(QMessageBox::NoIcon, kApplicationTitle, text, QMessageBox::Ok, parent ? parent->window() : nullptr);
     box.setTextFormat(Qt::PlainText);
+    TellScreenReadersTheMessage(box, text);
     box.setWindowModality(Qt::ApplicationModal);
     if (HidingRacesFrames()) {
         QObject::connect(
