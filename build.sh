@@ -25,6 +25,10 @@ wayland_test_packages=(sway qt6-wayland libwayland-dev libxkbcommon-dev)
 # (without what they recommend: KWin's would bring a whole desktop);
 # the real-input test runs on its own X server under openbox too, with real input through XTEST.
 x11_test_packages=(x11-utils openbox kwin-x11 kwin-style-breeze mutter libxtst-dev)
+# The Orca walkthrough: the screen reader speaking Italian through espeak-ng, driven by keyboard
+# on its own X server (bench_packages), and asked what has the focus.
+screen_reader_test_packages=(orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng xdotool
+                             python3-pyatspi locales)
 
 # The packages whose names differ between releases, in test_release_packages.
 release_packages() {
@@ -59,6 +63,19 @@ install_missing() {
     echo "Installing: ${missing[*]}"
     apt_update_once
     as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y "${options[@]}" "${missing[@]}"
+}
+
+# Orca speaks the program's language only in a locale the machine has generated.
+generate_locale() {
+    local locale=$1
+    locale -a 2>/dev/null | grep -qix "${locale%.UTF-8}.utf8" && return
+    echo "Generating the $locale locale"
+    if grep -q "^# *$locale UTF-8" /etc/locale.gen 2>/dev/null; then
+        as_root sed -i "s/^# *\($locale UTF-8\)/\1/" /etc/locale.gen
+    elif ! grep -qx "$locale UTF-8" /etc/locale.gen 2>/dev/null; then
+        echo "$locale UTF-8" | as_root tee -a /etc/locale.gen >/dev/null
+    fi
+    as_root locale-gen
 }
 
 # The Build-Depends of debian/control, through apt when any is missing.
@@ -174,8 +191,10 @@ case "${1:-}" in
         ;;
     test)
         install_missing "${program_packages[@]}" "${package_packages[@]}" "${test_packages[@]}" \
-                        "${test_release_packages[@]}" "${bench_packages[@]}" "${wayland_test_packages[@]}"
+                        "${test_release_packages[@]}" "${bench_packages[@]}" "${wayland_test_packages[@]}" \
+                        "${screen_reader_test_packages[@]}"
         install_missing --no-install-recommends "${x11_test_packages[@]}"
+        generate_locale it_IT.UTF-8
         install_build_dependencies
         build default
         build asan

@@ -1,32 +1,45 @@
 #include "announcement.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
-#include <QLabel>
 #include <QString>
 #include <QWidget>
 #include <QtGlobal>
 
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+#include <QAccessibleWidget>
+#include <QLabel>
+#endif
+
 namespace announcement {
+
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+
+// Screen readers speak a change of the focused control's description as it
+// is made: a new answer to a focused asker goes by that road alone, as an
+// announcement too would have it spoken twice. Any other answer, the same
+// again or to an asker pressed without the focus, is announced.
+void Answer(QWidget* asker, const QString& text) {
+    const bool changes = asker->accessibleDescription() != text;
+    // Qt 6.8 tells of a description set again unchanged too.
+    if (changes) asker->setAccessibleDescription(text);
+    if (changes && asker->hasFocus()) return;
+    QAccessibleAnnouncementEvent announced(asker, text);
+    QAccessible::updateAccessibility(&announced);
+}
+
+#else
+
 namespace {
 
-// A hidden label of the notification role, named by its text: screen readers
-// that know no announcement event speak a notification when it is shown.
+// Qt before 6.8 has no announcement, and sends a change of description
+// without the new text, which screen readers cannot speak. A hidden label of
+// the notification role, named by its text, is spoken when it is shown.
 class Announcer : public QLabel {
     Q_OBJECT
 
 public:
     using QLabel::QLabel;
 };
-
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-
-void Send(QWidget* source, const QString& text) {
-    QAccessibleAnnouncementEvent announced(source, text);
-    QAccessible::updateAccessibility(&announced);
-}
-
-#else
 
 class NotificationAccessible : public QAccessibleWidget {
 public:
@@ -55,8 +68,11 @@ Announcer* AnnouncerOf(QWidget* window) {
     return announcer;
 }
 
-void Send(QWidget* source, const QString& text) {
-    Announcer* announcer = AnnouncerOf(source->window());
+}  // namespace
+
+void Answer(QWidget* asker, const QString& text) {
+    asker->setAccessibleDescription(text);
+    Announcer* announcer = AnnouncerOf(asker->window());
     announcer->setText(text);
     // Shown to assistive technologies only: sighted users see the line where it is.
     QAccessibleEvent shown(announcer, QAccessible::ObjectShow);
@@ -65,10 +81,8 @@ void Send(QWidget* source, const QString& text) {
 
 #endif
 
-}  // namespace
-
-void Announce(QWidget* source, const QString& text) { Send(source, text); }
-
 }  // namespace announcement
 
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
 #include "announcement.moc"
+#endif

@@ -68,16 +68,15 @@ void ConverterWindow::CalculateAndShow() {
     ScrollIntoView(controls().get<QWidget>(kResult));
 }
 
-// A result becomes the result label's line, is spoken without moving the
-// focus and stays in the description of "calcola", to be asked for again; a
-// message goes to the message box, which is spoken as it opens.
+// A result becomes the result label's line and the answer of "calcola",
+// spoken without moving the focus and kept to be asked for again; a message
+// goes to the message box, which is spoken as it opens.
 void ConverterWindow::ShowOutcome(const calc::Outcome& outcome) {
     auto* result = controls().get<captions::ResultLabel>(kResult);
     const QString text = QString::fromStdString(outcome.text);
     if (outcome.kind == calc::Outcome::Kind::Result) {
         result->setLine(text);
-        calculate_->setAccessibleDescription(text);
-        announcement::Announce(result, text);
+        announcement::Answer(calculate_, text);
     } else {
         navigation_.platform().showMessage(this, text);
     }

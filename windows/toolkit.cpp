@@ -10,6 +10,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QLabel>
 #include <QMessageBox>
 #include <QSpacerItem>
 #include <QWindow>
@@ -126,6 +127,17 @@ void LeaveRoomForTheTitle(QMessageBox& box) {
                   grid->rowCount(), 0, 1, grid->columnCount());
 }
 
+// Screen readers speak a box's message from the labels in it that label
+// nothing, and Orca 48 only from those of three words or more: the message is
+// the box's description instead, and its label is the box's, so as not to be
+// spoken twice.
+void TellScreenReadersTheMessage(QMessageBox& box, const QString& text) {
+    box.setAccessibleDescription(text);
+    for (QLabel* label : box.findChildren<QLabel*>()) {
+        if (label->text() == text) label->setBuddy(&box);
+    }
+}
+
 }  // namespace
 
 LayoutScale DesktopScale(const QFont& desktopFont, double logicalDpi) {
@@ -139,6 +151,7 @@ void ShowMessageBox(QWidget* parent, const QString& text) {
     // A transient child of the window, which the desktop places over it.
     MessageBox box(QMessageBox::NoIcon, kApplicationTitle, text, QMessageBox::Ok, parent ? parent->window() : nullptr);
     box.setTextFormat(Qt::PlainText);
+    TellScreenReadersTheMessage(box, text);
     box.setWindowModality(Qt::ApplicationModal);
     LeaveRoomForTheTitle(box);
     if (HidingRacesFrames()) {

@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <algorithm>
 #include <vector>
 
 using namespace test_support;
@@ -26,7 +27,8 @@ namespace {
 struct HeardEvent {
     QAccessible::Event type;
     QObject* object;
-    QString spoken;  // what a screen reader speaks of it without a move of the focus
+    QString spoken;       // what a screen reader speaks of it without a move of the focus
+    QString description;  // of a change of description
 };
 
 // Qt hands events to a plain function: what it heard is kept here, one test at a time.
@@ -36,10 +38,21 @@ std::vector<HeardEvent>& Heard() {
 }
 
 void Hear(QAccessibleEvent* event) {
-    HeardEvent heard{event->type(), event->object(), {}};
+    HeardEvent heard{event->type(), event->object(), {}, {}};
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     if (event->type() == QAccessible::Announcement) {
         heard.spoken = static_cast<QAccessibleAnnouncementEvent*>(event)->message();
+    }
+    // A new description of the focused control is spoken too, the same again is not; before 6.8
+    // Qt sends it without its text.
+    if (event->type() == QAccessible::DescriptionChanged) {
+        heard.description = event->accessibleInterface()->text(QAccessible::Description);
+        const auto before = std::find_if(Heard().rbegin(), Heard().rend(), [&heard](const HeardEvent& earlier) {
+            return earlier.type == QAccessible::DescriptionChanged && earlier.object == heard.object;
+        });
+        const bool isNew = before == Heard().rend() || before->description != heard.description;
+        if (isNew && !heard.description.isEmpty() && heard.object == QApplication::focusWidget())
+            heard.spoken = heard.description;
     }
 #endif
     if (event->type() == QAccessible::ObjectShow) {

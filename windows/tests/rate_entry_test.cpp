@@ -400,6 +400,8 @@ void RateEntryTest::commaShowsTheRealMessageBox() {
     bool hadIcon = true;
     int buttons = 0;
     QWindow* transientParent = nullptr;
+    QString description;
+    bool messageLabelsTheBox = false;
     QPointer<QMessageBox> answered;  // on Wayland, the box goes a frame or two after its OK
     const auto answer = [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -411,6 +413,15 @@ void RateEntryTest::commaShowsTheRealMessageBox() {
         text = box->text();
         hadIcon = box->icon() != QMessageBox::NoIcon;
         buttons = static_cast<int>(box->buttons().size());
+        QAccessibleInterface* boxInterface = QAccessible::queryAccessibleInterface(box);
+        description = boxInterface->text(QAccessible::Description);
+        for (QLabel* label : box->findChildren<QLabel*>()) {
+            if (label->text() != text) continue;
+            for (const auto& [target, relation] :
+                 QAccessible::queryAccessibleInterface(label)->relations(QAccessible::Labelled)) {
+                messageLabelsTheBox |= target == boxInterface;
+            }
+        }
         box->button(QMessageBox::Ok)->click();
     };
     QTimer timer;
@@ -426,6 +437,10 @@ void RateEntryTest::commaShowsTheRealMessageBox() {
     QCOMPARE(buttons, 1);
     // A transient child of the window whose handler opened it, placed over it.
     QCOMPARE(transientParent, form2.windowHandle());
+    // Screen readers speak the message once, as the box's description: its
+    // label is the box's, not a label of its own to be spoken besides.
+    QCOMPARE(description, text);
+    QVERIFY(messageLabelsTheBox);
     QCOMPARE(Control<QLineEdit>(&form2, form2::kRate)->text(), QStringLiteral("15"));
 }
 
