@@ -37,6 +37,15 @@ std::vector<HeardEvent>& Heard() {
     return heard;
 }
 
+// A notification is spoken by its label, a text, or else by its name.
+QString NotificationText(QAccessibleInterface* notification) {
+    const auto labels = notification->relations(QAccessible::Label);
+    if (labels.isEmpty()) return notification->text(QAccessible::Name);
+    QAccessibleInterface* label = labels.first().first;
+    QAccessibleTextInterface* text = label->textInterface();
+    return text ? text->text(0, text->characterCount()) : label->text(QAccessible::Name);
+}
+
 void Hear(QAccessibleEvent* event) {
     HeardEvent heard{event->type(), event->object(), {}, {}};
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
@@ -56,9 +65,9 @@ void Hear(QAccessibleEvent* event) {
     }
 #endif
     if (event->type() == QAccessible::ObjectShow) {
-        // A notification is spoken, by its name, as it is shown.
+        // A notification is spoken as it is shown.
         QAccessibleInterface* shown = event->accessibleInterface();
-        if (shown && shown->role() == QAccessible::Notification) heard.spoken = shown->text(QAccessible::Name);
+        if (shown && shown->role() == QAccessible::Notification) heard.spoken = NotificationText(shown);
     }
     if (qEnvironmentVariableIsSet("HEAR_DEBUG"))
         qDebug() << event->type() << event->object() << heard.spoken
