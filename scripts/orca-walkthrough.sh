@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
 # Runs the Orca screen reader headless and goes through both converters by keyboard: the rate
 # fields, the drop-down lists, "calcola" with a result and with each message box, where-am-I,
-# and the window in flat review (the legend among it), printing what Orca said after each step,
-# as a blind user would hear it. Works with Orca 43 (Debian 12) and Orca 48 (Debian 13).
+# and the window in flat review (the legend among it), printing what Orca said and showed on the
+# braille display after each step, as a blind or deaf-blind user would have it. Works with Orca 43
+# (Debian 12) and Orca 48 (Debian 13).
 #
 #   scripts/orca-walkthrough.sh [--check] [program]     (default: build/default/windows/brivatto)
 #
 # With --check it also checks what Orca said: each rate field named as the Tab first reaches it;
 # each result spoken once after Space and Return on "calcola" and repeated by where-am-I; each
 # box's message spoken once; each frequency's name spoken with its entry in the open list. It
-# exits 0 only if every check holds, else 1 with one line for each that failed.
+# checks the braille lines too (Orca's debug log has them without a braille device): each result
+# on the display after "calcola", with the focus kept there and no other line shown; the result on
+# the line of "calcola" on a return and on where-am-I, and each box's message on the line of the
+# box, where the release's Orca shows them. It exits 0 only if every check holds, else 1 with one
+# line for each that failed.
 #
 # Needs: orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng xvfb openbox xdotool
 #        at-spi2-core dbus (dbus-run-session) python3-pyatspi locales (it_IT.UTF-8 generated).
@@ -167,6 +172,12 @@ spoken_since() {
         sed -e 's/ *$//' -e '/^$/d'
 }
 
+# What Orca showed on the braille display since the byte offset given: each BRAILLE LINE, one a
+# line, an empty line for an empty display.
+brailled_since() {
+    tail -c +"$(($1 + 1))" "$work/orca-debug.log" | sed -n "s/^.*BRAILLE LINE:  '\(.*\)'$/\1/p"
+}
+
 # Waits, for at most 10 s, until Orca has spoken text since the byte offset given.
 wait_until_spoken() {
     local offset=$1 text=$2 tries
@@ -178,8 +189,9 @@ wait_until_spoken() {
 }
 
 # A step: runs its command, waits for what Orca says to it (for $awaited, when the command or
-# the caller sets it, then for silence) and prints it. What was said is left in $said; what was
-# said from the last key of a tab_to on, in $arrival.
+# the caller sets it, then for silence) and prints it with the braille lines shown. What was said
+# is left in $said, the braille lines in $brailled; what was said from the last key of a tab_to
+# on, in $arrival.
 step_number=0
 step() {
     step_title=$1
@@ -192,10 +204,12 @@ step() {
     if [ -n "${awaited:-}" ]; then wait_until_spoken "$offset" "$awaited" || true; fi
     settle
     said=$(spoken_since "$offset")
+    brailled=$(brailled_since "$offset")
     arrival=
     if [ -n "$arrival_offset" ]; then arrival=$(spoken_since "$arrival_offset"); fi
     printf '%2d. %s\n' "$step_number" "$step_title"
     if [ -n "$said" ]; then sed -e 's/^/    "/' -e 's/$/"/' <<<"$said"; else echo "    (nothing)"; fi
+    if [ -n "$brailled" ]; then sed -e "s/^/    braille '/" -e "s/\$/'/" <<<"$brailled"; fi
 }
 
 key() { xdotool key --delay 120 "$@"; }
@@ -292,6 +306,47 @@ expect_once() {
     [ "$times" -eq 1 ] || fail "\"$text\" spoken $times times, not once"
 }
 expect_result_once() { expect_once "$result" "\"calcola\" describes no result"; }
+# After "calcola", the result is on the braille display, as a message or on the line of "calcola";
+# every other line shown is that of "calcola", where the focus stays.
+expect_result_brailled() {
+    checks=$((checks + 1))
+    [ -n "$result" ] || { fail "\"calcola\" describes no result"; return 0; }
+    local line shown=
+    while IFS= read -r line; do
+        if [ "$line" = "$result" ] || [[ $line == *calcola*"$result"* ]]; then
+            shown=yes
+        elif [[ $line != *calcola* ]]; then
+            fail "the braille display shows '$line'"
+        fi
+    done <<<"$brailled"
+    [ -n "$shown" ] || fail "the result is not on the braille display"
+    focus_is PUSH_BUTTON calcola || fail "the focus moved to: $(focused)"
+}
+# The line of "calcola" last shown. Orca 48 shows the result on it, from its description; Orca 43
+# brailles a button's description only when the button has no name, and its where-am-I brailles
+# the focus as its arrival does: the line shows no result there.
+expect_result_on_calcola_line() {
+    checks=$((checks + 1))
+    local line
+    line=$(grep -F calcola <<<"$brailled" | tail -n 1) || true
+    if [ "$orca_major" -ge 48 ]; then
+        [[ $line == *calcola*"$result" ]] || fail "the braille line of \"calcola\" is '$line', without the result"
+    else
+        [ "$line" = "brivatto applicazione calcola pulsante" ] || fail "the braille line of \"calcola\" is '$line'"
+    fi
+}
+# A box's message on the braille display, on the line of the box. Orca 48 brailles the box's
+# description; Orca 43 brailles an alert by its name and role only, and its labels not at all.
+expect_box_brailled() {
+    checks=$((checks + 1))
+    local line
+    line=$(grep -F allerta <<<"$brailled" | tail -n 1) || true
+    if [ "$orca_major" -ge 48 ]; then
+        [ "$line" = "Brivatto allerta $1" ] || fail "the braille line of the box is '$line', not its message"
+    else
+        [ "$line" = "brivatto applicazione Brivatto allerta OK pulsante" ] || fail "the braille line of the box is '$line'"
+    fi
+}
 expect_named_arrival() {
     checks=$((checks + 1))
     [[ $arrival == *"$1"* ]] || fail "the field is reached without its name \"$1\""
@@ -334,6 +389,7 @@ walkthrough() {
     tab_key=shift+Tab step "Shift+Tab to \"calcola\"" tab_to PUSH_BUTTON calcola
     awaited=$ask_for_frequency step "Space on \"calcola\" with no frequency" key space
     expect_once "$ask_for_frequency"
+    expect_box_brailled "$ask_for_frequency"
     step "Space on the box's OK" answer_box
     step "Tab to the frequency drop-down" tab_to COMBO_BOX
     step "Down" key Down
@@ -349,27 +405,37 @@ walkthrough() {
     tab_key=shift+Tab step "Shift+Tab to \"calcola\"" tab_to PUSH_BUTTON calcola
     step "Space on \"calcola\"" press_for_result space
     expect_result_once
+    expect_result_brailled
     step "Space on \"calcola\" again, same result" press_for_result space
     expect_result_once
+    expect_result_brailled
     step "where am I (KP_Enter) on \"calcola\"" key KP_Enter
     expect_once "$result" "no result to ask for"
+    expect_result_on_calcola_line
     step "Return on \"calcola\"" press_for_result Return
     expect_result_once
+    expect_result_brailled
     step "Tab to the rate field" tab_to TEXT
     awaited=$use_point step "types a comma" xdotool type ","
     expect_once "$use_point"
+    expect_box_brailled "$use_point"
     step "Space on the box's OK" answer_box
     awaited=$use_latin_digits step "gives 5.5 with an Arabic-Indic three" focused set-text "5.5٣"
     expect_once "$use_latin_digits"
+    expect_box_brailled "$use_latin_digits"
     step "Space on the box's OK" answer_box
     awaited=$too_long step "gives a text of 32768 characters" give_too_long_text
     expect_once "$too_long"
+    expect_box_brailled "$too_long"
     step "Space on the box's OK" answer_box
     step "empties the rate field" key ctrl+a BackSpace
     step "Tab to \"calcola\"" tab_to PUSH_BUTTON calcola
+    expect_result_on_calcola_line
     awaited=$ask_for_rate step "Space on \"calcola\" with an empty rate" key space
     expect_once "$ask_for_rate"
+    expect_box_brailled "$ask_for_rate"
     step "Space on the box's OK" answer_box
+    expect_result_on_calcola_line
     step "flat review on (KP_Subtract)" key KP_Subtract
     step "flat review, top line (Insert+KP_Home)" key Insert+KP_Home
     step "flat review, next line (KP_Page_Up)" key KP_Page_Up
@@ -403,7 +469,10 @@ main() {
     prepare_home
     write_orca_launcher
     write_focus_probe
-    echo "Orca $(dpkg-query -W -f='${Version}' orca 2>/dev/null), program $program"
+    local orca_version
+    orca_version=$(dpkg-query -W -f='${Version}' orca 2>/dev/null)
+    orca_major=${orca_version%%.*}
+    echo "Orca $orca_version, program $program"
     walkthrough
     report
 }
