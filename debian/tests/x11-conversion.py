@@ -1,0 +1,180 @@
+#!/usr/bin/python3
+"""Does one nominal/effective conversion in the installed program with real
+input (XTest through xdotool) under openbox, and reads the result back from
+the accessibility bus.
+
+Run on an X server with the accessibility bus (with_screen_reader_bus.sh):
+  x11-conversion.py PROGRAM
+Each control is found by its accessible name and clicked at the middle of its
+on-screen extents, as a person aims at what they see.
+"""
+import os
+import subprocess
+import sys
+import time
+
+import pyatspi
+
+MENU_BUTTON = "trasforma tassi da nominali a effettivi e viceversa"
+RATE_FIELD = "Tasso in percentuale"
+NOMINAL = "Nominale"
+FREQUENCY = "Frequenza in un anno"
+MONTHLY = "12"
+CALCULATE = "calcola"
+# 5.5 % nominal a year, compounded monthly, is 5.5 / 12 % a month.
+EXPECTED = "0,46%   effettivo   mensile"
+WAIT_S = 20
+
+
+def step(text):
+    print(text, flush=True)
+
+
+def xdotool(*arguments):
+    subprocess.run(["xdotool", *arguments], check=True)
+
+
+def walk(node, depth=0):
+    if node is None or depth > 40:
+        return
+    yield node
+    try:
+        children = list(node)
+    except Exception:
+        return
+    for child in children:
+        yield from walk(child, depth + 1)
+
+
+def application(pid):
+    for app in pyatspi.Registry.getDesktop(0):
+        try:
+            if app and app.get_process_id() == pid:
+                return app
+        except Exception:
+            continue
+    return None
+
+
+def find(pid, role, name, showing=True):
+    app = application(pid)
+    for node in walk(app):
+        try:
+            if node.getRoleName() != role or node.name != name:
+                continue
+            if showing and not node.getState().contains(pyatspi.STATE_SHOWING):
+                continue
+            return node
+        except Exception:
+            continue
+    return None
+
+
+def wait_for(what, probe):
+    deadline = time.monotonic() + WAIT_S
+    while time.monotonic() < deadline:
+        found = probe()
+        if found:
+            return found
+        time.sleep(0.1)
+    sys.exit(f"FAIL: {what} did not come within {WAIT_S} s")
+
+
+def extents(node):
+    box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    if box.width <= 0 or box.height <= 0:
+        sys.exit(f"FAIL: {node.getRoleName()} {node.name!r} has no size on screen")
+    return box
+
+
+def click_at(x, y):
+    xdotool("mousemove", "--sync", str(x), str(y))
+    xdotool("click", "1")
+
+
+def click(node):
+    box = extents(node)
+    click_at(box.x + box.width // 2, box.y + box.height // 2)
+
+
+def texts(pid):
+    """Every name and text of the program's showing objects."""
+    found = []
+    for node in walk(application(pid)):
+        try:
+            if not node.getState().contains(pyatspi.STATE_SHOWING):
+                continue
+            found.append(node.name)
+            text = node.queryText()
+            found.append(text.getText(0, text.characterCount))
+        except Exception:
+            continue
+    return found
+
+
+def focused(node):
+    try:
+        return node.getState().contains(pyatspi.STATE_FOCUSED)
+    except Exception:
+        return False
+
+
+def list_shown(drop_down):
+    """Whether the drop-down's list is open: its entries say they show even while it is shut."""
+    try:
+        return any(child.getRoleName() == "list" and child.getState().contains(pyatspi.STATE_SHOWING)
+                   for child in drop_down)
+    except Exception:
+        return False
+
+
+def entry_of(drop_down, name):
+    for node in walk(drop_down):
+        if node.getRoleName() == "list item" and node.name == name:
+            return node
+    return None
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    window_manager = subprocess.Popen(["openbox", "--sm-disable"], stderr=subprocess.DEVNULL)
+    program = subprocess.Popen([sys.argv[1]], env=dict(os.environ, LC_ALL="it_IT.UTF-8", LANGUAGE="it"))
+    try:
+        pid = program.pid
+        button = wait_for("the menu's button", lambda: find(pid, "push button", MENU_BUTTON) or
+                          find(pid, "button", MENU_BUTTON))
+        step(f"menu shown; clicking {MENU_BUTTON!r}")
+        click(button)
+        field = wait_for("the rate field", lambda: find(pid, "text", RATE_FIELD))
+        step("converter shown; clicking the rate field and typing 5.5")
+        # The window may take the pointer a moment after it is shown: the click is given again until it counts.
+        wait_for("the keyboard in the rate field", lambda: focused(field) or click(field))
+        xdotool("type", "--delay", "50", "5.5")
+        click(wait_for("the option Nominale", lambda: find(pid, "radio button", NOMINAL)))
+        frequency = wait_for("the frequency drop-down", lambda: find(pid, "combo box", FREQUENCY))
+        box = extents(frequency)
+        step("opening the frequency drop-down on its arrow and clicking 12")
+        click_at(box.x + box.width - max(4, box.height // 3), box.y + box.height // 2)
+        wait_for("the list to open", lambda: list_shown(frequency))
+        click(entry_of(frequency, MONTHLY))
+        wait_for("the list to close on 12", lambda: not list_shown(frequency) and frequency.name == MONTHLY)
+        step("clicking 'calcola'")
+        calculate = find(pid, "push button", CALCULATE) or find(pid, "button", CALCULATE)
+        if calculate is None:
+            sys.exit("FAIL: no 'calcola' button")
+        click(calculate)
+        wait_for(f"the result {EXPECTED!r}", lambda: EXPECTED in texts(pid))
+        step(f"result shown: {EXPECTED!r}")
+        if program.poll() is not None:
+            sys.exit(f"FAIL: the program ended with {program.returncode}")
+        print(f"PASS: 5.5, Nominale, 12 -> {EXPECTED!r}")
+    finally:
+        program.kill()
+        program.wait()
+        window_manager.kill()
+        window_manager.wait()
+
+
+if __name__ == "__main__":
+    main()
