@@ -20,6 +20,9 @@ test_packages=(libgtest-dev libbenchmark-dev clang adwaita-qt6 qt6ct
 bench_packages=(libxcb-damage0-dev xvfb openbox)
 # The window tests run once more under a headless sway, with real input through its virtual devices.
 wayland_test_packages=(sway qt6-wayland libwayland-dev libxkbcommon-dev)
+# The installed package is tested in throwaway Debian 12 and 13 testbeds (scripts/testbeds.sh).
+testbed_packages=(mmdebstrap autopkgtest uidmap zstd util-linux)
+testbed_suites=(bookworm trixie)
 
 # The packages whose names differ between releases, in test_release_packages.
 release_packages() {
@@ -133,6 +136,7 @@ check_reproducible() {
             status=1
         fi
     done
+    testbed_pids=()
     return "$status"
 }
 
@@ -153,6 +157,67 @@ fuzz_rates() {
     grep -E '^Done [0-9]+ runs' "$log"
 }
 
+# Unshare maps the testbed's users onto the caller's subordinate ids: 65536 of
+# them, after every range already given, unless the caller has some.
+grant_subordinate_ids() {
+    local user file start
+    user=$(id -un)
+    for file in /etc/subuid /etc/subgid; do
+        grep -q "^$user:" "$file" 2>/dev/null && continue
+        start=$(awk -F: '$2 + $3 > top { top = $2 + $3 } END { print (top > 100000 ? top : 100000) }' \
+            "$file" 2>/dev/null || echo 100000)
+        echo "Giving $user the subordinate ids $start-$((start + 65535)) in $file"
+        echo "$user:$start:65536" | as_root tee -a "$file" >/dev/null
+    done
+}
+
+# Each testbed runs in the background beside the other stages, its log in
+# build/autopkgtest/SUITE.log, from a copy of the tree made now.
+testbed_pids=()
+start_testbeds() {
+    local suite
+    rm -rf build/autopkgtest
+    copy_tree build/autopkgtest/source/brivatto
+    for suite in "${testbed_suites[@]}"; do
+        echo "Starting the $suite testbed (log: build/autopkgtest/$suite.log)"
+        # A session of its own, so that a failing stage can end the whole testbed.
+        setsid scripts/testbeds.sh "$suite" build/autopkgtest/source/brivatto "build/autopkgtest/$suite" \
+            >"build/autopkgtest/$suite.log" 2>&1 &
+        testbed_pids+=($!)
+    done
+    trap stop_testbeds EXIT
+}
+
+stop_testbeds() {
+    local pid
+    for pid in "${testbed_pids[@]}"; do kill -- "-$pid" 2>/dev/null || true; done
+}
+
+wait_for_testbeds() {
+    local index status=0 suite
+    for index in "${!testbed_suites[@]}"; do
+        suite=${testbed_suites[$index]}
+        if wait "${testbed_pids[$index]}"; then
+            grep "^testbed $suite" "build/autopkgtest/$suite.log"
+        else
+            tail -n 60 "build/autopkgtest/$suite.log"
+            echo "the $suite testbed failed (log: build/autopkgtest/$suite.log)" >&2
+            status=1
+        fi
+    done
+    testbed_pids=()
+    return "$status"
+}
+
+# Runs a stage and prints how long it took.
+stage() {
+    local name=$1 started=$SECONDS
+    shift
+    echo "== $name"
+    "$@"
+    echo "== $name: $((SECONDS - started)) s"
+}
+
 release_packages
 case "${1:-}" in
     run)
@@ -166,17 +231,24 @@ case "${1:-}" in
         build_packages build/deb
         ;;
     test)
+        test_started=$SECONDS
         install_missing "${program_packages[@]}" "${package_packages[@]}" "${test_packages[@]}" \
-                        "${test_release_packages[@]}" "${bench_packages[@]}" "${wayland_test_packages[@]}"
+                        "${test_release_packages[@]}" "${bench_packages[@]}" "${wayland_test_packages[@]}" \
+                        "${testbed_packages[@]}"
         install_build_dependencies
-        build default
-        build asan
-        scripts/check-code.sh build/default
-        check_reproducible
-        scripts/check-package.sh build/repro-a
-        fuzz_rates
-        ctest --preset default
-        ctest --preset asan
+        grant_subordinate_ids
+        echo "== set-up: $((SECONDS - test_started)) s"
+        start_testbeds
+        stage "build default" build default
+        stage "build asan" build asan
+        stage "code checks" scripts/check-code.sh build/default
+        stage "reproducible packages" check_reproducible
+        stage "package checks" scripts/check-package.sh build/repro-a
+        stage "fuzzing" fuzz_rates
+        stage "tests default" ctest --preset default
+        stage "tests asan" ctest --preset asan
+        stage "testbeds (waited for)" wait_for_testbeds
+        echo "== the whole test command: $((SECONDS - test_started)) s"
         ;;
     *)
         echo "usage: $0 run|deb|test" >&2
