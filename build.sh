@@ -136,7 +136,6 @@ check_reproducible() {
             status=1
         fi
     done
-    testbed_pids=()
     return "$status"
 }
 

@@ -11,6 +11,7 @@ on-screen extents, as a person aims at what they see.
 import os
 import subprocess
 import sys
+import tempfile
 import time
 
 import pyatspi
@@ -23,7 +24,11 @@ MONTHLY = "12"
 CALCULATE = "calcola"
 # 5.5 % nominal a year, compounded monthly, is 5.5 / 12 % a month.
 EXPECTED = "0,46%   effettivo   mensile"
-WAIT_S = 20
+WAIT_S = 60  # bounded, and long: the testbed shares a loaded machine
+
+
+class Failure(Exception):
+    pass
 
 
 def step(text):
@@ -70,20 +75,22 @@ def find(pid, role, name, showing=True):
     return None
 
 
-def wait_for(what, probe):
+def wait_for(what, probe, program):
     deadline = time.monotonic() + WAIT_S
     while time.monotonic() < deadline:
         found = probe()
         if found:
             return found
+        if program.poll() is not None:
+            raise Failure(f"the program ended with {program.returncode} while waiting for {what}")
         time.sleep(0.1)
-    sys.exit(f"FAIL: {what} did not come within {WAIT_S} s")
+    raise Failure(f"{what} did not come within {WAIT_S} s")
 
 
 def extents(node):
     box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     if box.width <= 0 or box.height <= 0:
-        sys.exit(f"FAIL: {node.getRoleName()} {node.name!r} has no size on screen")
+        raise Failure(f"{node.getRoleName()} {node.name!r} has no size on screen")
     return box
 
 
@@ -139,41 +146,57 @@ def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
     window_manager = subprocess.Popen(["openbox", "--sm-disable"], stderr=subprocess.DEVNULL)
-    program = subprocess.Popen([sys.argv[1]], env=dict(os.environ, LC_ALL="it_IT.UTF-8", LANGUAGE="it"))
+    errors = tempfile.TemporaryFile(mode="w+")
+    program = subprocess.Popen([sys.argv[1]], env=dict(os.environ, LC_ALL="it_IT.UTF-8", LANGUAGE="it"),
+                               stderr=errors)
     try:
-        pid = program.pid
-        button = wait_for("the menu's button", lambda: find(pid, "push button", MENU_BUTTON) or
-                          find(pid, "button", MENU_BUTTON))
-        step(f"menu shown; clicking {MENU_BUTTON!r}")
-        click(button)
-        field = wait_for("the rate field", lambda: find(pid, "text", RATE_FIELD))
-        step("converter shown; clicking the rate field and typing 5.5")
-        # The window may take the pointer a moment after it is shown: the click is given again until it counts.
-        wait_for("the keyboard in the rate field", lambda: focused(field) or click(field))
-        xdotool("type", "--delay", "50", "5.5")
-        click(wait_for("the option Nominale", lambda: find(pid, "radio button", NOMINAL)))
-        frequency = wait_for("the frequency drop-down", lambda: find(pid, "combo box", FREQUENCY))
-        box = extents(frequency)
-        step("opening the frequency drop-down on its arrow and clicking 12")
-        click_at(box.x + box.width - max(4, box.height // 3), box.y + box.height // 2)
-        wait_for("the list to open", lambda: list_shown(frequency))
-        click(entry_of(frequency, MONTHLY))
-        wait_for("the list to close on 12", lambda: not list_shown(frequency) and frequency.name == MONTHLY)
-        step("clicking 'calcola'")
-        calculate = find(pid, "push button", CALCULATE) or find(pid, "button", CALCULATE)
-        if calculate is None:
-            sys.exit("FAIL: no 'calcola' button")
-        click(calculate)
-        wait_for(f"the result {EXPECTED!r}", lambda: EXPECTED in texts(pid))
-        step(f"result shown: {EXPECTED!r}")
-        if program.poll() is not None:
-            sys.exit(f"FAIL: the program ended with {program.returncode}")
-        print(f"PASS: 5.5, Nominale, 12 -> {EXPECTED!r}")
+        converse(program)
+    except Failure as failure:
+        # On standard output, which reaches the test's log whatever happens to the error stream.
+        errors.seek(0)
+        print(f"FAIL: {failure}\nThe program's errors:\n{errors.read()}", flush=True)
+        sys.exit(1)
     finally:
         program.kill()
         program.wait()
         window_manager.kill()
         window_manager.wait()
+
+
+def converse(program):
+    """The conversion, step by step, by clicks and keys."""
+    pid = program.pid
+
+    def wait(what, probe):
+        return wait_for(what, probe, program)
+
+    button = wait("the menu's button", lambda: find(pid, "push button", MENU_BUTTON) or
+                  find(pid, "button", MENU_BUTTON))
+    step(f"menu shown; clicking {MENU_BUTTON!r}")
+    click(button)
+    field = wait("the rate field", lambda: find(pid, "text", RATE_FIELD))
+    step("converter shown; clicking the rate field and typing 5.5")
+    # The window may take the pointer a moment after it is shown: the click is given again until it counts.
+    wait("the keyboard in the rate field", lambda: focused(field) or click(field))
+    xdotool("type", "--delay", "50", "5.5")
+    click(wait("the option Nominale", lambda: find(pid, "radio button", NOMINAL)))
+    frequency = wait("the frequency drop-down", lambda: find(pid, "combo box", FREQUENCY))
+    box = extents(frequency)
+    step("opening the frequency drop-down on its arrow and clicking 12")
+    click_at(box.x + box.width - max(4, box.height // 3), box.y + box.height // 2)
+    wait("the list to open", lambda: list_shown(frequency))
+    click(entry_of(frequency, MONTHLY))
+    wait("the list to close on 12", lambda: not list_shown(frequency) and frequency.name == MONTHLY)
+    step("clicking 'calcola'")
+    calculate = find(pid, "push button", CALCULATE) or find(pid, "button", CALCULATE)
+    if calculate is None:
+        raise Failure("no 'calcola' button")
+    click(calculate)
+    wait(f"the result {EXPECTED!r}", lambda: EXPECTED in texts(pid))
+    step(f"result shown: {EXPECTED!r}")
+    if program.poll() is not None:
+        raise Failure(f"the program ended with {program.returncode}")
+    print(f"PASS: 5.5, Nominale, 12 -> {EXPECTED!r}")
 
 
 if __name__ == "__main__":
