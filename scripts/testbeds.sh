@@ -5,7 +5,8 @@
 # SUITE is bookworm (Debian 12) or trixie (Debian 13). The testbed is a
 # tarball made by mmdebstrap from the Debian mirror, kept in
 # ~/.cache/brivatto/testbeds and made again when missing or a week old;
-# autopkgtest-virt-unshare unpacks it anew for each run. Unshare needs
+# autopkgtest-virt-unshare unpacks it anew for each run. mmdebstrap runs as
+# root (through sudo for a user); unshare needs
 # subordinate ids for the caller in /etc/subuid and /etc/subgid (build.sh
 # gives them). The exit status is 0 only when every test passed.
 set -euo pipefail
@@ -25,6 +26,10 @@ cache=${XDG_CACHE_HOME:-$HOME/.cache}/brivatto/testbeds
 list_hash=$(printf '%s\n' "${cached_packages[@]}" | sha256sum | cut -c1-12)
 tarball=$cache/$suite-$list_hash.tar.zst
 
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
 fresh_tarball() {
     [ -s "$tarball" ] && [ -z "$(find "$tarball" -mtime +6)" ]
 }
@@ -38,15 +43,26 @@ make_tarball() {
     echo "Making the $suite testbed: $tarball"
     local partial=$cache/partial-${tarball##*/}
     rm -f "$partial"
-    if ! mmdebstrap --variant=apt --include="$(IFS=,; echo "${cached_packages[*]}")" \
+    # As root, as a user would otherwise get fakechroot where unshare is not
+    # allowed, which cannot unpack a newer release than the machine's.
+    if ! as_root mmdebstrap --mode=root --variant=apt --include="$(IFS=,; echo "${cached_packages[*]}")" \
             "$suite" "$partial"; then
-        rm -f "$partial"
+        as_root rm -f "$partial"
         echo "testbed $suite: mmdebstrap could not make the testbed" >&2
         return 1
     fi
+    as_root chown "$(id -u):$(id -g)" "$partial"
     mv "$partial" "$tarball"
     find "$cache" -maxdepth 1 -name "$suite-*.tar.zst" ! -name "${tarball##*/}" -delete
 }
+
+# What autopkgtest-virt-unshare does first, bounded: inside a chroot, or
+# without subordinate ids, it fails or hangs there.
+if ! timeout 60 unshare --map-auto --map-root-user true; then
+    echo "testbed $suite: $(id -un) cannot make a user namespace here (unshare --map-auto --map-root-user):" \
+        "it needs subordinate ids in /etc/subuid and /etc/subgid, uidmap, and no chroot around it" >&2
+    exit 1
+fi
 
 if ! fresh_tarball; then
     make_tarball || exit 1
@@ -60,7 +76,8 @@ build_options="parallel=$(nproc)"
 
 rm -rf "$output_dir"
 status=0
-autopkgtest --apt-upgrade --output-dir "$output_dir" --env="DEB_BUILD_OPTIONS=$build_options" \
+# Bounded, as the test command is: a run takes 2 to 10 minutes.
+timeout --kill-after=30 1800 autopkgtest --apt-upgrade --output-dir "$output_dir" --env="DEB_BUILD_OPTIONS=$build_options" \
     "$(realpath "$source_dir")/" -- unshare --release "$suite" --tarball "$tarball" || status=$?
 
 if [ -r "$output_dir/testbed-packages" ]; then
