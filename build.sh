@@ -184,7 +184,7 @@ start_testbeds() {
             >"build/autopkgtest/$suite.log" 2>&1 &
         testbed_pids+=($!)
     done
-    trap stop_testbeds EXIT
+    trap end_of_test EXIT
 }
 
 stop_testbeds() {
@@ -208,13 +208,20 @@ wait_for_testbeds() {
     return "$status"
 }
 
-# Runs a stage and prints how long it took.
+# Runs a stage and prints how long it took; one that fails says so as the command ends.
+stage_name=
 stage() {
-    local name=$1 started=$SECONDS
+    stage_name=$1 stage_started=$SECONDS
     shift
-    echo "== $name"
+    echo "== $stage_name"
     "$@"
-    echo "== $name: $((SECONDS - started)) s"
+    echo "== $stage_name: $((SECONDS - stage_started)) s"
+    stage_name=
+}
+
+end_of_test() {
+    [ -z "$stage_name" ] || echo "== $stage_name: failed after $((SECONDS - stage_started)) s"
+    stop_testbeds
 }
 
 release_packages
