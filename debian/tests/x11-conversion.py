@@ -25,6 +25,7 @@ CALCULATE = "calcola"
 # 5.5 % nominal a year, compounded monthly, is 5.5 / 12 % a month.
 EXPECTED = "0,46%   effettivo   mensile"
 WAIT_S = 60  # bounded, and long: the testbed shares a loaded machine
+CLICK_AGAIN_S = 3  # a click lost while its window did not take the pointer yet is given again
 
 
 class Failure(Exception):
@@ -75,8 +76,9 @@ def find(pid, role, name, showing=True):
     return None
 
 
-def wait_for(what, probe, program):
-    deadline = time.monotonic() + WAIT_S
+def poll(what, probe, program, seconds):
+    """probe's first true answer within seconds, else None."""
+    deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
         found = probe()
         if found:
@@ -84,7 +86,14 @@ def wait_for(what, probe, program):
         if program.poll() is not None:
             raise Failure(f"the program ended with {program.returncode} while waiting for {what}")
         time.sleep(0.1)
-    raise Failure(f"{what} did not come within {WAIT_S} s")
+    return None
+
+
+def wait_for(what, probe, program):
+    found = poll(what, probe, program, WAIT_S)
+    if not found:
+        raise Failure(f"{what} did not come within {WAIT_S} s")
+    return found
 
 
 def extents(node):
@@ -104,6 +113,20 @@ def click(node):
     click_at(box.x + box.width // 2, box.y + box.height // 2)
 
 
+def click_until(node, what, probe, program, at=click):
+    """Clicks node (at(node) clicks it), again every CLICK_AGAIN_S while it still shows, until probe holds."""
+    deadline = time.monotonic() + WAIT_S
+    while True:
+        at(node)
+        found = poll(what, probe, program, max(0, min(CLICK_AGAIN_S, deadline - time.monotonic())))
+        if found:
+            return found
+        if time.monotonic() >= deadline:
+            raise Failure(f"{what} did not come within {WAIT_S} s")
+        if not node.getState().contains(pyatspi.STATE_SHOWING):
+            raise Failure(f"{what} did not come, and {node.name!r} is no longer shown")
+
+
 def texts(pid):
     """Every name and text of the program's showing objects."""
     found = []
@@ -117,6 +140,11 @@ def texts(pid):
         except Exception:
             continue
     return found
+
+
+def click_arrow(drop_down):
+    box = extents(drop_down)
+    click_at(box.x + box.width - max(4, box.height // 3), box.y + box.height // 2)
 
 
 def focused(node):
@@ -173,26 +201,22 @@ def converse(program):
     button = wait("the menu's button", lambda: find(pid, "push button", MENU_BUTTON) or
                   find(pid, "button", MENU_BUTTON))
     step(f"menu shown; clicking {MENU_BUTTON!r}")
-    click(button)
-    field = wait("the rate field", lambda: find(pid, "text", RATE_FIELD))
+    field = click_until(button, "the rate field", lambda: find(pid, "text", RATE_FIELD), program)
     step("converter shown; clicking the rate field and typing 5.5")
-    # The window may take the pointer a moment after it is shown: the click is given again until it counts.
-    wait("the keyboard in the rate field", lambda: focused(field) or click(field))
+    click_until(field, "the keyboard in the rate field", lambda: focused(field), program)
     xdotool("type", "--delay", "50", "5.5")
-    click(wait("the option Nominale", lambda: find(pid, "radio button", NOMINAL)))
+    nominal = wait("the option Nominale", lambda: find(pid, "radio button", NOMINAL))
+    click_until(nominal, "Nominale chosen", lambda: nominal.getState().contains(pyatspi.STATE_CHECKED), program)
     frequency = wait("the frequency drop-down", lambda: find(pid, "combo box", FREQUENCY))
-    box = extents(frequency)
     step("opening the frequency drop-down on its arrow and clicking 12")
-    click_at(box.x + box.width - max(4, box.height // 3), box.y + box.height // 2)
-    wait("the list to open", lambda: list_shown(frequency))
+    click_until(frequency, "the list to open", lambda: list_shown(frequency), program, at=click_arrow)
     click(entry_of(frequency, MONTHLY))
     wait("the list to close on 12", lambda: not list_shown(frequency) and frequency.name == MONTHLY)
     step("clicking 'calcola'")
     calculate = find(pid, "push button", CALCULATE) or find(pid, "button", CALCULATE)
     if calculate is None:
         raise Failure("no 'calcola' button")
-    click(calculate)
-    wait(f"the result {EXPECTED!r}", lambda: EXPECTED in texts(pid))
+    click_until(calculate, f"the result {EXPECTED!r}", lambda: EXPECTED in texts(pid), program)
     step(f"result shown: {EXPECTED!r}")
     if program.poll() is not None:
         raise Failure(f"the program ended with {program.returncode}")
