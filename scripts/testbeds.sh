@@ -18,7 +18,7 @@ started=$SECONDS
 # Put into the tarball so that a run only checks them: the build's and the
 # tests' dependencies. Anything missing here autopkgtest installs anyway.
 cached_packages=(build-essential debhelper cmake pkgconf qt6-base-dev libfontconfig-dev libgtest-dev
-                 fonts-dejavu-core xvfb openbox xdotool python3-pyatspi at-spi2-core dbus locales orca
+                 fonts-dejavu-core xvfb openbox x11-utils xdotool python3-pyatspi at-spi2-core dbus locales orca
                  speech-dispatcher speech-dispatcher-espeak-ng espeak-ng sway qt6-wayland libwayland-dev
                  libxkbcommon-dev)
 

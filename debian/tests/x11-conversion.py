@@ -170,10 +170,32 @@ def entry_of(drop_down, name):
     return None
 
 
+def managing_windows():
+    """Whether a window manager has claimed the screen, as the EWMH says it marks the root window."""
+    answer = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True, text=True)
+    return "window id" in answer.stdout
+
+
+def start_window_manager():
+    """openbox, once it manages the screen; on a loaded machine it may miss a server that just started."""
+    deadline = time.monotonic() + WAIT_S
+    while time.monotonic() < deadline:
+        window_manager = subprocess.Popen(["openbox", "--sm-disable"], stderr=subprocess.DEVNULL)
+        while window_manager.poll() is None and time.monotonic() < deadline:
+            if managing_windows():
+                return window_manager
+            time.sleep(0.1)
+        window_manager.kill()
+        window_manager.wait()
+        time.sleep(0.5)
+    print(f"FAIL: openbox did not manage the screen within {WAIT_S} s", flush=True)
+    sys.exit(1)
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
-    window_manager = subprocess.Popen(["openbox", "--sm-disable"], stderr=subprocess.DEVNULL)
+    window_manager = start_window_manager()
     errors = tempfile.TemporaryFile(mode="w+")
     program = subprocess.Popen([sys.argv[1]], env=dict(os.environ, LC_ALL="it_IT.UTF-8", LANGUAGE="it"),
                                stderr=errors)
