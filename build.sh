@@ -29,6 +29,9 @@ x11_test_packages=(x11-utils openbox kwin-x11 kwin-style-breeze mutter libxtst-d
 # on its own X server (bench_packages), and asked what has the focus.
 screen_reader_test_packages=(orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng xdotool
                              python3-pyatspi locales)
+# The installed package is tested in throwaway Debian 12 and 13 testbeds (scripts/testbeds.sh).
+testbed_packages=(mmdebstrap autopkgtest uidmap zstd util-linux)
+testbed_suites=(bookworm trixie)
 
 # The packages whose names differ between releases, in test_release_packages.
 release_packages() {
@@ -177,6 +180,74 @@ fuzz_rates() {
     grep -E '^Done [0-9]+ runs' "$log"
 }
 
+# Unshare maps the testbed's users onto the caller's subordinate ids: 65536 of
+# them, after every range already given, unless the caller has some.
+grant_subordinate_ids() {
+    local user file start
+    user=$(id -un)
+    for file in /etc/subuid /etc/subgid; do
+        grep -q "^$user:" "$file" 2>/dev/null && continue
+        start=$(awk -F: '$2 + $3 > top { top = $2 + $3 } END { print (top > 100000 ? top : 100000) }' \
+            "$file" 2>/dev/null || echo 100000)
+        echo "Giving $user the subordinate ids $start-$((start + 65535)) in $file"
+        echo "$user:$start:65536" | as_root tee -a "$file" >/dev/null
+    done
+}
+
+# Each testbed runs in the background beside the other stages, its log in
+# build/autopkgtest/SUITE.log, from a copy of the tree made now.
+testbed_pids=()
+start_testbeds() {
+    local suite
+    rm -rf build/autopkgtest
+    copy_tree build/autopkgtest/source/brivatto
+    for suite in "${testbed_suites[@]}"; do
+        echo "Starting the $suite testbed (log: build/autopkgtest/$suite.log)"
+        # A session of its own, so that a failing stage can end the whole testbed.
+        setsid scripts/testbeds.sh "$suite" build/autopkgtest/source/brivatto "build/autopkgtest/$suite" \
+            >"build/autopkgtest/$suite.log" 2>&1 &
+        testbed_pids+=($!)
+    done
+    trap end_of_test EXIT
+}
+
+stop_testbeds() {
+    local pid
+    for pid in "${testbed_pids[@]}"; do kill -- "-$pid" 2>/dev/null || true; done
+}
+
+wait_for_testbeds() {
+    local index status=0 suite
+    for index in "${!testbed_suites[@]}"; do
+        suite=${testbed_suites[$index]}
+        if wait "${testbed_pids[$index]}"; then
+            grep "^testbed $suite" "build/autopkgtest/$suite.log"
+        else
+            tail -n 60 "build/autopkgtest/$suite.log"
+            echo "the $suite testbed failed (log: build/autopkgtest/$suite.log)" >&2
+            status=1
+        fi
+    done
+    testbed_pids=()
+    return "$status"
+}
+
+# Runs a stage and prints how long it took; one that fails says so as the command ends.
+stage_name=
+stage() {
+    stage_name=$1 stage_started=$SECONDS
+    shift
+    echo "== $stage_name"
+    "$@"
+    echo "== $stage_name: $((SECONDS - stage_started)) s"
+    stage_name=
+}
+
+end_of_test() {
+    [ -z "$stage_name" ] || echo "== $stage_name: failed after $((SECONDS - stage_started)) s"
+    stop_testbeds
+}
+
 release_packages
 case "${1:-}" in
     run)
@@ -190,20 +261,26 @@ case "${1:-}" in
         build_packages build/deb
         ;;
     test)
+        test_started=$SECONDS
         install_missing "${program_packages[@]}" "${package_packages[@]}" "${test_packages[@]}" \
                         "${test_release_packages[@]}" "${bench_packages[@]}" "${wayland_test_packages[@]}" \
-                        "${screen_reader_test_packages[@]}"
+                        "${screen_reader_test_packages[@]}" "${testbed_packages[@]}"
         install_missing --no-install-recommends "${x11_test_packages[@]}"
         generate_locale it_IT.UTF-8
         install_build_dependencies
-        build default
-        build asan
-        scripts/check-code.sh build/default
-        check_reproducible
-        scripts/check-package.sh build/repro-a
-        fuzz_rates
-        ctest --preset default
-        ctest --preset asan
+        grant_subordinate_ids
+        echo "== set-up: $((SECONDS - test_started)) s"
+        start_testbeds
+        stage "build default" build default
+        stage "build asan" build asan
+        stage "code checks" scripts/check-code.sh build/default
+        stage "reproducible packages" check_reproducible
+        stage "package checks" scripts/check-package.sh build/repro-a
+        stage "fuzzing" fuzz_rates
+        stage "tests default" ctest --preset default
+        stage "tests asan" ctest --preset asan
+        stage "testbeds (waited for)" wait_for_testbeds
+        echo "== the whole test command: $((SECONDS - test_started)) s"
         ;;
     *)
         echo "usage: $0 run|deb|test" >&2
