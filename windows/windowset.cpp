@@ -1,5 +1,6 @@
 #include "windowset.h"
 
+#include "activation.h"
 #include "form1.h"
 #include "form2.h"
 #include "form3.h"
@@ -73,7 +74,7 @@ Form& WindowSet::Show(std::unique_ptr<Form>& slot) {
     if (!slot) slot = std::make_unique<Form>(*this);
     slot->setEnabled(true);
     slot->show();
-    slot->activateWindow();
+    activation::Activate(slot.get());
     if (between_frames::HidingRacesFrames()) TakeNoMoreInputInOthers(slot.get());
     HideOthersOnceOnScreen(slot.get(), alreadyShown);
     return *slot;
