@@ -37,6 +37,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <deque>
 #include <memory>
 
@@ -110,6 +111,14 @@ protected:
     }
 
 private:
+    // A box answered on Wayland goes only between two of its frames: hidden
+    // meanwhile, its loop still runs, and the windows it belongs to must stay.
+    static bool BoxStillRunning() {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        return std::any_of(windows.begin(), windows.end(),
+                           [](const QWidget* window) { return qobject_cast<const QMessageBox*>(window); });
+    }
+
     void TearDown() {
         tearingDown_ = true;
         waiting_ = true;  // no events meanwhile
@@ -151,7 +160,7 @@ private:
         // The user acts again once the last event is handled, or when a box waits for an answer.
         if ((waiting_ || acting_ > 0) && boxes.isEmpty()) return;
         if (events_ >= maxEvents_ || clock_.elapsed() >= maxMs_) return Finish();
-        if (acting_ == 0 && boxes.isEmpty() && restartWanted_) {
+        if (acting_ == 0 && boxes.isEmpty() && !BoxStillRunning() && restartWanted_) {
             Log(QStringLiteral("restart after end"));
             Restart();
         }
