@@ -69,6 +69,20 @@ int TitleInk(QWidget* box) {
     return DifferingColumns(withTitle, withoutTitle);
 }
 
+// The title's width once two readings in a row agree: on a loaded machine the
+// window manager can still be redrawing the frame, as for a change of focus,
+// which changes the whole band.
+int SettledTitleInk(QWidget* box) {
+    constexpr int kReadings = 6;
+    int before = TitleInk(box);
+    for (int reading = 1; reading < kReadings; ++reading) {
+        const int now = TitleInk(box);
+        if (now == before) return now;
+        before = now;
+    }
+    return before;
+}
+
 void SetDesktopPoints(double points) {
     QFont desktop = QApplication::font();
     desktop.setPointSizeF(points);
@@ -143,7 +157,7 @@ void MessageBoxTest::Inspect(QMessageBox* box, const FormWindow& window) {
              qPrintable(QStringLiteral("box at %1,%2").arg(Frame(box).x()).arg(Frame(box).y())));
 
     // The title as wide as in a dialog wide enough for any title: none of it cut.
-    const int shown = TitleInk(box);
+    const int shown = SettledTitleInk(box);
     qInfo("%g pt: box %dx%d, title %d columns of %d", QFontInfo(box->font()).pointSizeF(), box->width(), box->height(),
           shown, wholeTitle_);
     QVERIFY(wholeTitle_ > 0);
@@ -156,8 +170,8 @@ int MessageBoxTest::WholeTitleInk(FormWindow& window) {
     wide.setWindowTitle(toolkit::kApplicationTitle);
     wide.resize(900, 100);
     wide.show();
-    if (!QTest::qWaitForWindowActive(&wide)) return 0;
-    return TitleInk(&wide);
+    if (!QTest::qWaitForWindowActive(&wide, 15000)) return 0;
+    return SettledTitleInk(&wide);
 }
 
 int main(int argc, char* argv[]) {
