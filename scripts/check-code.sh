@@ -6,7 +6,8 @@
 #   (c) no macro definition carries a path, since the tree may lie in any
 #       folder and tools read the definitions back unquoted;
 #   (d) clang-tidy with .clang-tidy, every finding an error;
-#   (e) cppcheck, warning, performance and portability findings.
+#   (e) cppcheck, warning, performance and portability findings;
+#   (f) the README's table of the window layer names every unit and what it includes.
 #   scripts/check-code.sh build/default
 set -euo pipefail
 
@@ -108,5 +109,8 @@ cppcheck --project="$work/cppcheck/compile_commands.json" --library=qt --library
     --suppress=normalCheckLevelMaxBranches \
     --error-exitcode=1 --quiet -j "$jobs" ||
     fail "cppcheck has findings (above)"
+
+echo "== window layer table"
+python3 "$root/scripts/check-units.py" "$root" || fail "the README's table of the window layer is not true (above)"
 
 echo "check-code: all good"
