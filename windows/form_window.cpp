@@ -135,7 +135,13 @@ FormWindow::FormWindow(const FormDesign& design, std::function<void()> endProgra
     surface_->setAutoFillBackground(false);
 
     setWindowState(windowState() | Qt::WindowMaximized);
+    // The window asks to be mapped before anything on it is shown: the first
+    // control shown starts the accessibility bridge, which can wait
+    // milliseconds for the session bus, and the window manager maps the
+    // window meanwhile. Nothing is painted before the controls are built.
+    surface_->hide();
     show();
+    surface_->show();
     controls_ = form_layout::BuildControls(surface_, design.controls, desktopScale_);
     // Each control and its parts, such as a drop-down's edit field, tell how they took the focus.
     for (QWidget* part : surface_->findChildren<QWidget*>()) part->installEventFilter(this);
@@ -143,21 +149,6 @@ FormWindow::FormWindow(const FormDesign& design, std::function<void()> endProgra
     toolkit::OnClick(controls_.get<QAbstractButton>(design.endButton), this, [this] { endProgram_(); });
     if (QWidget* first = controls_.lowestTab()) first->setFocus();
     followsLookChanges_ = true;
-}
-
-void FormWindow::setVisible(bool visible) {
-    if (!visible || shownBefore_) {
-        QWidget::setVisible(visible);
-        return;
-    }
-    shownBefore_ = true;
-    // Shown the first time, the window asks to be mapped before its controls
-    // are shown: the first control shown starts the accessibility bridge, which
-    // can wait milliseconds for the session bus, and the window manager maps
-    // the window meanwhile. Nothing is painted before the controls are shown.
-    surface_->hide();
-    QWidget::setVisible(true);
-    surface_->show();
 }
 
 void FormWindow::showEvent(QShowEvent* event) {

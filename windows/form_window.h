@@ -92,8 +92,6 @@ public:
     toolkit::LayoutScale desktopScale() const { return desktopScale_; }
     toolkit::LayoutScale layoutScale() const { return layoutScale_; }
 
-    void setVisible(bool visible) override;
-
     // Scrolls the whole control that part is or belongs to, such as a
     // drop-down's edit field, into view where the window scrolls.
     void ScrollIntoView(QWidget* part);
@@ -123,7 +121,6 @@ private:
     QScrollArea* scrollArea_ = nullptr;
     FormSurface* surface_;
     std::function<void()> endProgram_;
-    bool shownBefore_ = false;
     bool followsLookChanges_ = false;
     bool refreshPending_ = false;
     bool refreshing_ = false;
