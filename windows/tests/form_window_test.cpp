@@ -20,6 +20,7 @@
 #include <QStyleFactory>
 #include <QStyleOptionComboBox>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -166,6 +167,22 @@ QSize DrawnArrow(QComboBox* dropDown) {
     const QRect inside = part.adjusted(3, 3, -3, -3);
     const QColor fill = image.pixelColor(inside.topLeft());
     return DrawnBox(image, inside, fill).size();
+}
+
+// Tab through every control and a turn of the wheel each way leave the surface at the window's top-left.
+void StaysPut(FormWindow& form) {
+    for (int press = 0; press < FocusableControls(&form).size(); ++press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(form.surface()->mapTo(&form, QPoint(0, 0)), QPoint(0, 0));
+    }
+    QWidget* view = form.surface()->parentWidget();
+    const QPointF centre = QRectF(view->rect()).center();
+    for (const QPoint turn : {QPoint(0, -120), QPoint(-120, 0)}) {
+        QWheelEvent wheel(centre, view->mapToGlobal(centre), QPoint(), turn, Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view, &wheel);
+        QCOMPARE(form.surface()->mapTo(&form, QPoint(0, 0)), QPoint(0, 0));
+    }
 }
 
 QString Where(const QWidget* control) {
@@ -489,6 +506,10 @@ void FormWindowTest::smallScreensFitBeforeTheyScroll() {
         QVERIFY2(form.rect().contains(inWindow), qPrintable(control->objectName()));
         QVERIFY2(captions::CaptionFits(control), qPrintable(control->objectName()));
     }
+    // Fitted, often to a pixel of its edge, the layout stays put whatever the focus or the wheel does.
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    StaysPut(form);
 }
 
 void FormWindowTest::aScrollingWindowOpensAtTheTopLeft_data() { AddWindowRows(); }
