@@ -66,12 +66,16 @@ public:
 
     // The extent of the layout: every visible child, the picture included.
     QSize extent() const;
-    // The extent and, scrolled to its end, a little background beside the last control.
+    // The extent and, where the window scrolls, a little background beside
+    // the last control, seen scrolled to its end. A window that shows every
+    // control has nothing more to scroll to, not even by a pixel.
     QSize minimumSizeHint() const override;
     QSize sizeHint() const override { return minimumSizeHint(); }
+    void setScrolls(bool scrolls);
 
 private:
     WindowPicture* picture_;
+    bool scrolls_ = false;
 };
 
 class FormWindow : public QWidget {
@@ -107,7 +111,7 @@ private:
     void FitSurface(QSize windowSize);
     void FitLayout(QSize windowSize);
     void LayOut(toolkit::LayoutScale scale);
-    void MakeScrollArea();
+    void SetUpScrollArea();
     // The scroll bars grow with the desktop's font.
     void FollowScaleInScrollBars();
     // Fills, captions and drop-down styles chosen again after the palette or style changed.
@@ -118,7 +122,7 @@ private:
     // The fraction of desktopScale_ laid out, and the layout's extent at desktopScale_.
     double fit_ = 1;
     QSize desktopExtent_;
-    QScrollArea* scrollArea_ = nullptr;
+    QScrollArea* scrollArea_;
     FormSurface* surface_;
     std::function<void()> endProgram_;
     bool followsLookChanges_ = false;

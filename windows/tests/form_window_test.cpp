@@ -50,6 +50,11 @@ QImage OverBackground(const QImage& file, const QColor& background) {
 
 QScrollArea* ScrollAreaOf(QWidget* window) { return Control<QScrollArea>(window, "Scroller"); }
 
+bool Scrolls(QWidget* window) {
+    const QList<QScrollBar*> bars = window->findChildren<QScrollBar*>();
+    return std::any_of(bars.begin(), bars.end(), [](const QScrollBar* bar) { return bar->isVisible(); });
+}
+
 // Where a control stands in the visible part of its window's scrolled surface.
 QRect InView(QWidget* control) {
     QWidget* viewport = ScrollAreaOf(control->window())->viewport();
@@ -290,10 +295,9 @@ void FormWindowTest::maximisedOnALargeScreenNothingScrolls() {
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QVERIFY(form.windowState() & Qt::WindowMaximized);
     QCOMPARE(form.frameGeometry().size(), QSize(1920, 1080));
-    // A window that fits never gets a scroll area: no scroll bar and no
-    // frame, not even for the first paint.
-    QCOMPARE(form.findChild<QScrollArea*>(QStringLiteral("Scroller")), nullptr);
-    for (const QScrollBar* bar : form.findChildren<QScrollBar*>()) QVERIFY(!bar->isVisible());
+    // A window that fits shows no scroll bar and no frame, not even for the first paint.
+    QVERIFY(!Scrolls(&form));
+    QCOMPARE(ScrollAreaOf(&form)->frameWidth(), 0);
     // Every control stands in the window where the layout puts it on the surface.
     for (QWidget* control : form.surface()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         QCOMPARE(control->mapTo(&form, QPoint(0, 0)), control->pos());
@@ -366,7 +370,7 @@ void FormWindowTest::shrinkingKeepsFocusAndView() {
     FormWindow& form = Open(window);
     QApplication::setActiveWindow(&form);
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    QCOMPARE(form.findChild<QScrollArea*>(QStringLiteral("Scroller")), nullptr);
+    QVERIFY(!Scrolls(&form));
     QWidget* focused = QApplication::focusWidget();
     QVERIFY(focused && form.surface()->isAncestorOf(focused));
     QWidget* end = Control(&form, converter::kEnd);
@@ -374,8 +378,7 @@ void FormWindowTest::shrinkingKeepsFocusAndView() {
 
     form.showNormal();
     form.resize(640, 480);
-    QTRY_VERIFY(form.findChild<QScrollArea*>(QStringLiteral("Scroller")));
-    auto* scroller = form.findChild<QScrollArea*>(QStringLiteral("Scroller"));
+    QScrollArea* scroller = ScrollAreaOf(&form);
     QTRY_VERIFY(scroller->verticalScrollBar()->isVisible());
     QCOMPARE(scroller->geometry(), form.rect());
     QCOMPARE(QApplication::focusWidget(), focused);
@@ -498,7 +501,7 @@ void FormWindowTest::smallScreensFitBeforeTheyScroll() {
     form.showNormal();
     form.resize(client);
     QTRY_COMPARE(form.size(), client);
-    QCOMPARE(form.findChild<QScrollArea*>(QStringLiteral("Scroller")), nullptr);
+    QVERIFY(!Scrolls(&form));
     QVERIFY(form.layoutScale().factor() >= FormWindow::kSmallestFit);
     for (QWidget* control : form.surface()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (!control->isVisibleTo(&form)) continue;
@@ -506,9 +509,16 @@ void FormWindowTest::smallScreensFitBeforeTheyScroll() {
         QVERIFY2(form.rect().contains(inWindow), qPrintable(control->objectName()));
         QVERIFY2(captions::CaptionFits(control), qPrintable(control->objectName()));
     }
-    // Fitted, often to a pixel of its edge, the layout stays put whatever the focus or the wheel does.
+    // Fitted, often to a pixel of its edge, the layout stays put whatever the
+    // focus or the wheel does, and so it does once the window has scrolled.
     QApplication::setActiveWindow(&form);
     QVERIFY(QTest::qWaitForWindowActive(&form));
+    StaysPut(form);
+    if (QTest::currentTestFailed()) return;
+    form.resize(kSmallWindow);
+    QTRY_VERIFY(Scrolls(&form));
+    form.resize(client);
+    QTRY_VERIFY(!Scrolls(&form));
     StaysPut(form);
 }
 
