@@ -115,13 +115,20 @@ QSize FormSurface::extent() const {
 
 QSize FormSurface::minimumSizeHint() const {
     constexpr int kEdgeGap = 8;
-    return extent() + QSize(kEdgeGap, kEdgeGap);
+    return scrolls_ ? extent() + QSize(kEdgeGap, kEdgeGap) : extent();
+}
+
+void FormSurface::setScrolls(bool scrolls) {
+    if (scrolls == scrolls_) return;
+    scrolls_ = scrolls;
+    updateGeometry();
 }
 
 FormWindow::FormWindow(const FormDesign& design, std::function<void()> endProgram)
     : desktopScale_(DesktopScaleNow()),
       layoutScale_(desktopScale_),
-      surface_(new FormSurface(design.pictureName, desktopScale_, this)),
+      scrollArea_(new QScrollArea(this)),
+      surface_(new FormSurface(design.pictureName, desktopScale_, nullptr)),
       endProgram_(std::move(endProgram)) {
     setObjectName(design.objectName);
     setWindowTitle(design.title);
@@ -131,11 +138,16 @@ FormWindow::FormWindow(const FormDesign& design, std::function<void()> endProgra
     QFont designFont = font();
     designFont.setPixelSize(desktopScale_.Scaled(kDesignPixelSize));
     setFont(designFont);
-    // Only the window paints the background; the surface over it is transparent.
-    surface_->setAutoFillBackground(false);
+    SetUpScrollArea();
 
     setWindowState(windowState() | Qt::WindowMaximized);
+    // The window asks to be mapped before anything on it is shown: the first
+    // control shown starts the accessibility bridge, which can wait
+    // milliseconds for the session bus, and the window manager maps the
+    // window meanwhile. Nothing is painted before the controls are built.
+    scrollArea_->hide();
     show();
+    scrollArea_->show();
     controls_ = form_layout::BuildControls(surface_, design.controls, desktopScale_);
     // Each control and its parts, such as a drop-down's edit field, tell how they took the focus.
     for (QWidget* part : surface_->findChildren<QWidget*>()) part->installEventFilter(this);
@@ -145,31 +157,14 @@ FormWindow::FormWindow(const FormDesign& design, std::function<void()> endProgra
     followsLookChanges_ = true;
 }
 
-void FormWindow::setVisible(bool visible) {
-    if (!visible || shownBefore_) {
-        QWidget::setVisible(visible);
-        return;
-    }
-    shownBefore_ = true;
-    // Shown the first time, the window asks to be mapped before its controls
-    // are shown: the first control shown starts the accessibility bridge, which
-    // can wait milliseconds for the session bus, and the window manager maps
-    // the window meanwhile. Nothing is painted before the controls are shown.
-    surface_->hide();
-    QWidget::setVisible(true);
-    surface_->show();
-}
-
 void FormWindow::showEvent(QShowEvent* event) {
     // The window's size is only settled once the window manager has placed
     // it and the window is exposed: the surface is fitted then, before the
     // first paint.
     windowHandle()->installEventFilter(this);
     // Reading starts at the top-left, wherever the focus is.
-    if (scrollArea_) {
-        scrollArea_->horizontalScrollBar()->setValue(0);
-        scrollArea_->verticalScrollBar()->setValue(0);
-    }
+    scrollArea_->horizontalScrollBar()->setValue(0);
+    scrollArea_->verticalScrollBar()->setValue(0);
     QWidget::showEvent(event);
 }
 
@@ -197,22 +192,14 @@ void FormWindow::FitSurface(QSize windowSize) {
         FitLayout(windowSize);
         extent = surface_->extent();
     }
-    // A window that shows every control needs no gap beside the last one.
-    const bool fits = fitsIn(extent);
-    const QSize layout = surface_->minimumSizeHint();
-    if (!scrollArea_) {
-        // The scroll area is made the first time an exposed window is smaller than its layout.
-        if (fits || !exposed) {
-            surface_->setGeometry(QRect(QPoint(0, 0), windowSize.expandedTo(layout)));
-            return;
-        }
-        MakeScrollArea();
-    }
+    // Until the window manager has settled the window's size, nothing scrolls.
+    const bool scrolls = exposed && !fitsIn(extent);
+    surface_->setScrolls(scrolls);
     scrollArea_->setGeometry(QRect(QPoint(0, 0), windowSize));
     // Qt shows or hides scroll bars one turn of the event loop after a resize,
     // so a window first painted large enough would flash stale ones: where the
     // layout fits, they are turned off before that paint.
-    const Qt::ScrollBarPolicy policy = fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded;
+    const Qt::ScrollBarPolicy policy = scrolls ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
     scrollArea_->setHorizontalScrollBarPolicy(policy);
     scrollArea_->setVerticalScrollBarPolicy(policy);
 }
@@ -253,29 +240,22 @@ void FormWindow::FollowScaleInScrollBars() {
     }
 }
 
-void FormWindow::MakeScrollArea() {
-    auto* scrollArea = new QScrollArea(this);
-    scrollArea->setObjectName(QStringLiteral("Scroller"));
-    scrollArea->setFrameShape(QFrame::NoFrame);
-    scrollArea->setFocusPolicy(Qt::NoFocus);
-    scrollArea->setWidgetResizable(true);
-    scrollArea->setGeometry(rect());
-    // Moving the surface hides it for a moment, and Qt moves the focus on from
-    // a hidden control: the focus comes back once it is moved, and the view
-    // stays at the top-left, as a window that shrinks keeps its view.
-    QWidget* focused = focusWidget();
-    scrollArea->setWidget(surface_);
-    scrollArea->viewport()->setAutoFillBackground(false);
+void FormWindow::SetUpScrollArea() {
+    scrollArea_->setObjectName(QStringLiteral("Scroller"));
+    scrollArea_->setFrameShape(QFrame::NoFrame);
+    scrollArea_->setFocusPolicy(Qt::NoFocus);
+    scrollArea_->setWidgetResizable(true);
+    scrollArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scrollArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scrollArea_->setWidget(surface_);
+    // Only the window paints the background; the view and the surface over it are transparent.
+    scrollArea_->viewport()->setAutoFillBackground(false);
     surface_->setAutoFillBackground(false);
-    scrollArea->show();
-    if (focused && surface_->isAncestorOf(focused)) focused->setFocus();
-    // Only from now on does the view follow the focus.
-    scrollArea_ = scrollArea;
     FollowScaleInScrollBars();
 }
 
 void FormWindow::ScrollIntoView(QWidget* part) {
-    if (!scrollArea_ || !part || !surface_->isAncestorOf(part)) return;
+    if (!part || !surface_->isAncestorOf(part)) return;
     // The whole control comes into view, not only the edit field of a drop-down.
     QWidget* control = part;
     while (control->parentWidget() != surface_ && !qobject_cast<QGroupBox*>(control->parentWidget())) {
@@ -316,7 +296,7 @@ void FormWindow::RefreshLook() {
     // A style measures its controls' insides its own way: captions are fitted
     // again and drop-downs choose their style again.
     form_layout::PlaceControls(controls_, surface_, layoutScale_);
-    if (scrollArea_) FollowScaleInScrollBars();
+    FollowScaleInScrollBars();
     refreshing_ = false;
     FitSurface(size());
 }

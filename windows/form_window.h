@@ -66,12 +66,16 @@ public:
 
     // The extent of the layout: every visible child, the picture included.
     QSize extent() const;
-    // The extent and, scrolled to its end, a little background beside the last control.
+    // The extent and, where the window scrolls, a little background beside
+    // the last control, seen scrolled to its end. A window that shows every
+    // control has nothing more to scroll to, not even by a pixel.
     QSize minimumSizeHint() const override;
     QSize sizeHint() const override { return minimumSizeHint(); }
+    void setScrolls(bool scrolls);
 
 private:
     WindowPicture* picture_;
+    bool scrolls_ = false;
 };
 
 class FormWindow : public QWidget {
@@ -92,8 +96,6 @@ public:
     toolkit::LayoutScale desktopScale() const { return desktopScale_; }
     toolkit::LayoutScale layoutScale() const { return layoutScale_; }
 
-    void setVisible(bool visible) override;
-
     // Scrolls the whole control that part is or belongs to, such as a
     // drop-down's edit field, into view where the window scrolls.
     void ScrollIntoView(QWidget* part);
@@ -109,7 +111,7 @@ private:
     void FitSurface(QSize windowSize);
     void FitLayout(QSize windowSize);
     void LayOut(toolkit::LayoutScale scale);
-    void MakeScrollArea();
+    void SetUpScrollArea();
     // The scroll bars grow with the desktop's font.
     void FollowScaleInScrollBars();
     // Fills, captions and drop-down styles chosen again after the palette or style changed.
@@ -120,10 +122,9 @@ private:
     // The fraction of desktopScale_ laid out, and the layout's extent at desktopScale_.
     double fit_ = 1;
     QSize desktopExtent_;
-    QScrollArea* scrollArea_ = nullptr;
+    QScrollArea* scrollArea_;
     FormSurface* surface_;
     std::function<void()> endProgram_;
-    bool shownBefore_ = false;
     bool followsLookChanges_ = false;
     bool refreshPending_ = false;
     bool refreshing_ = false;

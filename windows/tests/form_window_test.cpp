@@ -20,6 +20,7 @@
 #include <QStyleFactory>
 #include <QStyleOptionComboBox>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -48,6 +49,11 @@ QImage OverBackground(const QImage& file, const QColor& background) {
 }
 
 QScrollArea* ScrollAreaOf(QWidget* window) { return Control<QScrollArea>(window, "Scroller"); }
+
+bool Scrolls(QWidget* window) {
+    const QList<QScrollBar*> bars = window->findChildren<QScrollBar*>();
+    return std::any_of(bars.begin(), bars.end(), [](const QScrollBar* bar) { return bar->isVisible(); });
+}
 
 // Where a control stands in the visible part of its window's scrolled surface.
 QRect InView(QWidget* control) {
@@ -168,6 +174,22 @@ QSize DrawnArrow(QComboBox* dropDown) {
     return DrawnBox(image, inside, fill).size();
 }
 
+// Tab through every control and a turn of the wheel each way leave the surface at the window's top-left.
+void StaysPut(FormWindow& form) {
+    for (int press = 0; press < FocusableControls(&form).size(); ++press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(form.surface()->mapTo(&form, QPoint(0, 0)), QPoint(0, 0));
+    }
+    QWidget* view = form.surface()->parentWidget();
+    const QPointF centre = QRectF(view->rect()).center();
+    for (const QPoint turn : {QPoint(0, -120), QPoint(-120, 0)}) {
+        QWheelEvent wheel(centre, view->mapToGlobal(centre), QPoint(), turn, Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view, &wheel);
+        QCOMPARE(form.surface()->mapTo(&form, QPoint(0, 0)), QPoint(0, 0));
+    }
+}
+
 QString Where(const QWidget* control) {
     const QRect box = control->geometry();
     return QStringLiteral("%1 at %2,%3 %4x%5")
@@ -273,10 +295,9 @@ void FormWindowTest::maximisedOnALargeScreenNothingScrolls() {
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QVERIFY(form.windowState() & Qt::WindowMaximized);
     QCOMPARE(form.frameGeometry().size(), QSize(1920, 1080));
-    // A window that fits never gets a scroll area: no scroll bar and no
-    // frame, not even for the first paint.
-    QCOMPARE(form.findChild<QScrollArea*>(QStringLiteral("Scroller")), nullptr);
-    for (const QScrollBar* bar : form.findChildren<QScrollBar*>()) QVERIFY(!bar->isVisible());
+    // A window that fits shows no scroll bar and no frame, not even for the first paint.
+    QVERIFY(!Scrolls(&form));
+    QCOMPARE(ScrollAreaOf(&form)->frameWidth(), 0);
     // Every control stands in the window where the layout puts it on the surface.
     for (QWidget* control : form.surface()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         QCOMPARE(control->mapTo(&form, QPoint(0, 0)), control->pos());
@@ -349,7 +370,7 @@ void FormWindowTest::shrinkingKeepsFocusAndView() {
     FormWindow& form = Open(window);
     QApplication::setActiveWindow(&form);
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    QCOMPARE(form.findChild<QScrollArea*>(QStringLiteral("Scroller")), nullptr);
+    QVERIFY(!Scrolls(&form));
     QWidget* focused = QApplication::focusWidget();
     QVERIFY(focused && form.surface()->isAncestorOf(focused));
     QWidget* end = Control(&form, converter::kEnd);
@@ -357,8 +378,7 @@ void FormWindowTest::shrinkingKeepsFocusAndView() {
 
     form.showNormal();
     form.resize(640, 480);
-    QTRY_VERIFY(form.findChild<QScrollArea*>(QStringLiteral("Scroller")));
-    auto* scroller = form.findChild<QScrollArea*>(QStringLiteral("Scroller"));
+    QScrollArea* scroller = ScrollAreaOf(&form);
     QTRY_VERIFY(scroller->verticalScrollBar()->isVisible());
     QCOMPARE(scroller->geometry(), form.rect());
     QCOMPARE(QApplication::focusWidget(), focused);
@@ -481,7 +501,7 @@ void FormWindowTest::smallScreensFitBeforeTheyScroll() {
     form.showNormal();
     form.resize(client);
     QTRY_COMPARE(form.size(), client);
-    QCOMPARE(form.findChild<QScrollArea*>(QStringLiteral("Scroller")), nullptr);
+    QVERIFY(!Scrolls(&form));
     QVERIFY(form.layoutScale().factor() >= FormWindow::kSmallestFit);
     for (QWidget* control : form.surface()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (!control->isVisibleTo(&form)) continue;
@@ -489,6 +509,17 @@ void FormWindowTest::smallScreensFitBeforeTheyScroll() {
         QVERIFY2(form.rect().contains(inWindow), qPrintable(control->objectName()));
         QVERIFY2(captions::CaptionFits(control), qPrintable(control->objectName()));
     }
+    // Fitted, often to a pixel of its edge, the layout stays put whatever the
+    // focus or the wheel does, and so it does once the window has scrolled.
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    StaysPut(form);
+    if (QTest::currentTestFailed()) return;
+    form.resize(kSmallWindow);
+    QTRY_VERIFY(Scrolls(&form));
+    form.resize(client);
+    QTRY_VERIFY(!Scrolls(&form));
+    StaysPut(form);
 }
 
 void FormWindowTest::aScrollingWindowOpensAtTheTopLeft_data() { AddWindowRows(); }
