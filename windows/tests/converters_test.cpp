@@ -13,12 +13,10 @@
 
 using namespace test_support;
 
-class ConvertersTest : public QObject, protected WindowsFixture {
+class ConvertersTest : public StartedWindowsTest {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
     void regionalSettingsArePinned();
     void roadOfOneRequest();
     void nominalEffectiveResults_data();
@@ -32,13 +30,6 @@ private slots:
     void switchingOptionLeavesTheResult();
     void enterAndEscapePressNoButton();
 };
-
-void ConvertersTest::init() {
-    MakeWindows();
-    windows_->Start();
-}
-
-void ConvertersTest::cleanup() { RemoveWindows(); }
 
 void ConvertersTest::regionalSettingsArePinned() {
     const QString expected = qEnvironmentVariable("EXPECTED_DECIMAL_POINT");

@@ -252,12 +252,10 @@ void Calculate(const converter::ConverterWindow* converter) {
 
 }  // namespace
 
-class RateEntryTest : public QObject, protected WindowsFixture {
+class RateEntryTest : public StartedWindowsTest {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
     void calculatesWhatTheFieldShows_data();
     void calculatesWhatTheFieldShows();
     void refusedTextLeavesTheFieldAsItWas_data();
@@ -268,13 +266,6 @@ private slots:
     void calculateRechecksTheRate_data();
     void calculateRechecksTheRate();
 };
-
-void RateEntryTest::init() {
-    MakeWindows();
-    windows_->Start();
-}
-
-void RateEntryTest::cleanup() { RemoveWindows(); }
 
 void RateEntryTest::calculatesWhatTheFieldShows_data() {
     QTest::addColumn<QString>("form");

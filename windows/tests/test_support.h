@@ -1,6 +1,6 @@
 // What the window tests share: a platform that records instead of showing,
-// the windows opened by name, controls found by their named constants, input
-// given as a person would give it, and what is on screen.
+// the windows opened by name and started for each test, controls picked by
+// their members, input given as a person would give it, and what is on screen.
 #pragma once
 
 #include <QAbstractItemView>
@@ -205,6 +205,19 @@ protected:
 
     std::unique_ptr<RecordingPlatform> recorder_;
     std::unique_ptr<WindowSet> windows_;
+};
+
+// A test whose every function starts with the window set started on a
+// recording platform, and leaves no window behind.
+class StartedWindowsTest : public QObject, protected WindowsFixture {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        MakeWindows();
+        windows_->Start();
+    }
+    void cleanup() { RemoveWindows(); }
 };
 
 // Expected texts are written with the Italian comma.

@@ -20,12 +20,10 @@
 
 using namespace test_support;
 
-class WindowSetTest : public QObject, protected WindowsFixture {
+class WindowSetTest : public StartedWindowsTest {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
     void startsOnTheMaximisedMenu();
     void menuLeadsToEachConverterAndBack_data();
     void menuLeadsToEachConverterAndBack();
@@ -40,13 +38,6 @@ private slots:
     void endingStopsTheProcess_data();
     void endingStopsTheProcess();
 };
-
-void WindowSetTest::init() {
-    MakeWindows();
-    windows_->Start();
-}
-
-void WindowSetTest::cleanup() { RemoveWindows(); }
 
 void WindowSetTest::startsOnTheMaximisedMenu() {
     QCOMPARE(VisibleWindows(), QList<QWidget*>{windows_->form1()});
