@@ -8,6 +8,7 @@ class QComboBox;
 class QRadioButton;
 
 namespace form2 {
+// The shared controls, the options "Nominale" and "Effettivo", and the frequency.
 struct Controls : converter::Controls {
     QRadioButton* nominal;
     QRadioButton* effective;

@@ -7,6 +7,7 @@ class Navigation;
 class QComboBox;
 
 namespace form3 {
+// The shared controls and the two frequencies, the rate's and the new one.
 struct Controls : converter::Controls {
     QComboBox* currentFrequency;
     QComboBox* newFrequency;
