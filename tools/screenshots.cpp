@@ -71,16 +71,16 @@ bool SaveSet(const QDir& into, const QString& suffix) {
     bool saved = Save(Sized(windows.ShowForm1()), into, QStringLiteral("form1%1.png").arg(suffix));
 
     Form2& form2 = Sized(windows.ShowForm2());
-    form2.controls().get<QLineEdit>(form2::kRate)->setText(QStringLiteral("12"));
-    form2.controls().get<QComboBox>(form2::kFrequency)->setCurrentIndex(0);
-    form2.controls().get<QPushButton>(form2::kCalculate)->click();
+    form2.ui().rate->setText(QStringLiteral("12"));
+    form2.ui().frequency->setCurrentIndex(0);
+    form2.ui().calculate->click();
     saved = Save(form2, into, QStringLiteral("form2%1.png").arg(suffix)) && saved;
 
     Form3& form3 = Sized(windows.ShowForm3());
-    form3.controls().get<QLineEdit>(form3::kRate)->setText(QStringLiteral("1"));
-    form3.controls().get<QComboBox>(form3::kCurrentFrequency)->setCurrentIndex(0);
-    form3.controls().get<QComboBox>(form3::kNewFrequency)->setCurrentIndex(5);
-    form3.controls().get<QPushButton>(form3::kCalculate)->click();
+    form3.ui().rate->setText(QStringLiteral("1"));
+    form3.ui().currentFrequency->setCurrentIndex(0);
+    form3.ui().newFrequency->setCurrentIndex(5);
+    form3.ui().calculate->click();
     return Save(form3, into, QStringLiteral("form3%1.png").arg(suffix)) && saved;
 }
 
@@ -109,7 +109,7 @@ bool SaveAdwaitaConverters(const QDir& into) {
         WindowSet windows({[](QWidget*, const QString&) {}, [] {}});
         windows.Start();
         Form3& form3 = Sized(windows.ShowForm3());
-        form3.controls().get<QComboBox>(form3::kCurrentFrequency)->setCurrentIndex(0);
+        form3.ui().currentFrequency->setCurrentIndex(0);
         saved = Save(form3, into, QStringLiteral("form3-%1.png").arg(style)) && saved;
     }
     QApplication::setStyle(fusion);

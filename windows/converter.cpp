@@ -5,11 +5,11 @@
 #include "navigation.h"
 #include "rate_entry.h"
 
-#include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPushButton>
 
 namespace converter {
 namespace {
@@ -35,24 +35,39 @@ std::string Utf8(const QString& text) { return text.toStdString(); }
 
 }  // namespace
 
-FormDesign ConverterDesign(const QString& objectName, std::span<const form_layout::ControlSpec> controls) {
-    return {.objectName = objectName,
-            .title = QStringLiteral("convertitore"),
-            .pictureName = QStringLiteral(":/assets/converter"),
-            .clientTwips = QSize(4680, 3090),
-            .controls = controls,
-            .endButton = kEnd};
+Controls Bind(const form_layout::Controls& built, std::string_view calculate, std::string_view back) {
+    Controls shared{.rate = built.at<QLineEdit>(kRate),
+                    .calculate = built.at<QPushButton>(calculate),
+                    .clear = built.at<QPushButton>(kClear),
+                    .back = built.at<QPushButton>(back),
+                    .end = built.at<QPushButton>(kEnd),
+                    .result = built.at<captions::ResultLabel>(kResult),
+                    .numbers = {},
+                    .names = {}};
+    for (std::size_t row = 0; row < shared.numbers.size(); ++row) {
+        shared.numbers[row] = built.at<QLabel>(kNumberLabels[row]);
+        shared.names[row] = built.at<QLabel>(kNameLabels[row]);
+    }
+    return shared;
 }
 
-ConverterWindow::ConverterWindow(const FormDesign& design, Navigation& navigation, std::string_view calculateButton,
-                                 std::string_view backButton)
-    : FormWindow(design, navigation.platform().endProgram),
-      navigation_(navigation),
-      calculate_(controls().get<QAbstractButton>(calculateButton)) {
-    toolkit::OnClick(calculate_, this, [this] { CalculateAndShow(); });
-    toolkit::OnClick(controls().get<QAbstractButton>(kClear), this, [this] { Clear(); });
-    toolkit::OnClick(controls().get<QAbstractButton>(backButton), this, [this] { navigation_.ShowMenu(); });
-    rate_entry::Guard(controls().get<QLineEdit>(kRate), navigation_.platform());
+ConverterWindow::ConverterWindow(const QString& objectName, std::span<const form_layout::ControlSpec> table,
+                                 Navigation& navigation)
+    : FormWindow({.objectName = objectName,
+                  .title = QStringLiteral("convertitore"),
+                  .pictureName = QStringLiteral(":/assets/converter"),
+                  .clientTwips = QSize(4680, 3090),
+                  .controls = table},
+                 navigation.platform().endProgram),
+      navigation_(navigation) {}
+
+void ConverterWindow::Connect(const Controls& shared) {
+    shared_ = &shared;
+    EndProgramOn(shared.end);
+    toolkit::OnClick(shared.calculate, this, [this] { CalculateAndShow(); });
+    toolkit::OnClick(shared.clear, this, [this] { Clear(); });
+    toolkit::OnClick(shared.back, this, [this] { navigation_.ShowMenu(); });
+    rate_entry::Guard(shared.rate, navigation_.platform());
 }
 
 // The last guard of the rate: a text its field would refuse is never computed,
@@ -60,33 +75,32 @@ ConverterWindow::ConverterWindow(const FormDesign& design, Navigation& navigatio
 // Either way the result's box comes into view, where what was computed, or
 // what is still there, is read.
 void ConverterWindow::CalculateAndShow() {
-    if (const std::optional<QString> refusal = rate_entry::Refusal(controls().get<QLineEdit>(kRate)->text())) {
+    if (const std::optional<QString> refusal = rate_entry::Refusal(shared_->rate->text())) {
         navigation_.platform().showMessage(this, *refusal);
     } else {
         ShowOutcome(Calculate());
     }
-    ScrollIntoView(controls().get<QWidget>(kResult));
+    ScrollIntoView(shared_->result);
 }
 
 // A result becomes the result label's line and the answer of "calcola",
 // spoken without moving the focus and kept to be asked for again; a message
 // goes to the message box, which is spoken as it opens.
 void ConverterWindow::ShowOutcome(const calc::Outcome& outcome) {
-    auto* result = controls().get<captions::ResultLabel>(kResult);
     const QString text = QString::fromStdString(outcome.text);
     if (outcome.kind == calc::Outcome::Kind::Result) {
-        result->setLine(text);
-        announcement::Answer(calculate_, text);
+        shared_->result->setLine(text);
+        announcement::Answer(shared_->calculate, text);
     } else {
         navigation_.platform().showMessage(this, text);
     }
 }
 
 void ConverterWindow::Clear() {
-    controls().get<QLineEdit>(kRate)->clear();
+    shared_->rate->clear();
     for (QComboBox* dropDown : surface()->findChildren<QComboBox*>()) dropDown->setCurrentIndex(-1);
-    controls().get<QLabel>(kResult)->clear();
-    calculate_->setAccessibleDescription(QString());
+    shared_->result->clear();
+    shared_->calculate->setAccessibleDescription(QString());
 }
 
 // Layout rows, one a control.
@@ -119,16 +133,15 @@ void AppendNameTable(std::vector<ControlSpec>& specs, int left, int top) {
 }
 // clang-format on
 
-calc::NameTable ReadNameTable(const form_layout::Controls& controls) {
+calc::NameTable ReadNameTable(const Controls& controls) {
     calc::NameTable table;
     for (std::size_t row = 0; row < table.size(); ++row) {
-        table[row] = {Utf8(controls.get<QLabel>(kNumberLabels[row])->text()),
-                      Utf8(controls.get<QLabel>(kNameLabels[row])->text())};
+        table[row] = {Utf8(controls.numbers[row]->text()), Utf8(controls.names[row]->text())};
     }
     return table;
 }
 
-std::string RateText(const form_layout::Controls& controls) { return Utf8(controls.get<QLineEdit>(kRate)->text()); }
+std::string RateText(const Controls& controls) { return Utf8(controls.rate->text()); }
 
 std::optional<std::string> SelectedEntry(const QComboBox* dropDown) {
     const int index = dropDown->currentIndex();

@@ -14,33 +14,57 @@
 #include <vector>
 
 class Navigation;
-class QAbstractButton;
 class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace captions {
+class ResultLabel;
+}
 
 namespace converter {
 
-// The controls that play the same part in both converters.
+// The names the converters' tables give the controls that play the same part in both.
 inline constexpr std::string_view kRate = "Text2";
 inline constexpr std::string_view kResult = "Label1";
 inline constexpr std::string_view kEnd = "Command2";
+inline constexpr std::string_view kClear = "Command4";
 
 inline constexpr std::string_view kDecimalPointNote =
     "N.B. i numeri decimali vanno inseriti con il punto e non con la virgola.";
 
-inline constexpr std::string_view kClear = "Command4";
+// The controls that play the same part in both converters.
+struct Controls {
+    QLineEdit* rate;
+    QPushButton* calculate;
+    QPushButton* clear;
+    QPushButton* back;
+    QPushButton* end;
+    captions::ResultLabel* result;
+    // The hidden NameTable: row i is read from numbers[i] and names[i].
+    std::array<QLabel*, 6> numbers;
+    std::array<QLabel*, 6> names;
+};
 
-// A converter's design: both have the same title, picture and size.
-FormDesign ConverterDesign(const QString& objectName, std::span<const form_layout::ControlSpec> controls);
+// The shared controls of a converter whose table names its "calcola" and
+// back buttons calculate and back.
+Controls Bind(const form_layout::Controls& built, std::string_view calculate, std::string_view back);
 
 // A converter window: "calcola" shows the outcome of its calculation,
 // "pulisci" empties the rate, the drop-downs and the result, the back button
 // shows the menu, and the rate field holds only what rate_entry lets in.
+// Both converters have the same title, picture and size.
 class ConverterWindow : public FormWindow {
 public:
-    ConverterWindow(const FormDesign& design, Navigation& navigation, std::string_view calculateButton,
-                    std::string_view backButton);
+    const Controls& ui() const { return *shared_; }
 
 protected:
+    ConverterWindow(const QString& objectName, std::span<const form_layout::ControlSpec> table, Navigation& navigation);
+
+    // Makes the shared controls work, once the window has bound them.
+    void Connect(const Controls& shared);
+
     // The window's calculation on what its controls hold now.
     virtual calc::Outcome Calculate() const = 0;
 
@@ -50,7 +74,25 @@ private:
     void Clear();
 
     Navigation& navigation_;
-    QAbstractButton* calculate_;
+    const Controls* shared_ = nullptr;
+};
+
+// A converter window and its controls Ui, the shared ones and its own, which
+// bind takes from what table built.
+template <class Ui>
+class Converter : public ConverterWindow {
+public:
+    const Ui& ui() const { return ui_; }
+
+protected:
+    Converter(const QString& objectName, std::span<const form_layout::ControlSpec> table, Navigation& navigation,
+              Ui (*bind)(const form_layout::Controls&))
+        : ConverterWindow(objectName, table, navigation), ui_(bind(controls())) {
+        Connect(ui_);
+    }
+
+private:
+    Ui ui_;
 };
 
 // "risultato" and, under it, the bordered result label.
@@ -64,10 +106,10 @@ void AppendLegend(std::vector<form_layout::ControlSpec>& specs, std::string_view
 void AppendNameTable(std::vector<form_layout::ControlSpec>& specs, int left, int top);
 
 // Row i is read from the captions of Label6(i) and Label7(i).
-calc::NameTable ReadNameTable(const form_layout::Controls& controls);
+calc::NameTable ReadNameTable(const Controls& controls);
 
 // The rate field's text.
-std::string RateText(const form_layout::Controls& controls);
+std::string RateText(const Controls& controls);
 
 // The selected entry's text, or none when no entry is selected.
 std::optional<std::string> SelectedEntry(const QComboBox* dropDown);

@@ -3,6 +3,7 @@
 #include "authors.h"
 #include "navigation.h"
 
+#include <QLabel>
 #include <QPushButton>
 
 #include <string>
@@ -14,24 +15,36 @@ using colours::Fill;
 using form_layout::ControlSpec;
 using form_layout::Kind;
 
+constexpr std::string_view kToNominalEffective = "Command1";
+constexpr std::string_view kEnd = "Command2";
+constexpr std::string_view kToFrequencyChange = "Command3";
+constexpr std::string_view kCredits = "Label1";
+
 std::string Credits() { return std::string("lavoro svolto da: ") + kAuthors; }
 
 std::vector<ControlSpec> Layout(std::string_view credits) {
     // One row a control, as the layout is read.
     // clang-format off
     return {
-        {.name = form1::kToNominalEffective, .kind = Kind::PushButton,
+        {.name = kToNominalEffective, .kind = Kind::PushButton,
          .caption = "trasforma tassi da nominali a effettivi e viceversa",
          .left = 6240, .top = 840, .width = 2535, .height = 1215, .tab = 0},
-        {.name = form1::kEnd, .kind = Kind::PushButton, .caption = "end",
+        {.name = kEnd, .kind = Kind::PushButton, .caption = "end",
          .left = 9960, .top = 8640, .width = 1215, .height = 735, .tab = 1},
-        {.name = form1::kToFrequencyChange, .kind = Kind::PushButton,
+        {.name = kToFrequencyChange, .kind = Kind::PushButton,
          .caption = "trasforma tassi effettivi da una frequenza all'altra",
          .left = 6240, .top = 3720, .width = 2535, .height = 1215, .tab = 2},
-        {.name = form1::kCredits, .kind = Kind::Label, .caption = credits,
+        {.name = kCredits, .kind = Kind::Label, .caption = credits,
          .left = 360, .top = 10200, .width = 8055, .height = 375, .fill = Fill::WindowBackground},
     };
     // clang-format on
+}
+
+form1::Controls Bind(const form_layout::Controls& built) {
+    return {.toNominalEffective = built.at<QPushButton>(kToNominalEffective),
+            .end = built.at<QPushButton>(kEnd),
+            .toFrequencyChange = built.at<QPushButton>(kToFrequencyChange),
+            .credits = built.at<QLabel>(kCredits)};
 }
 
 }  // namespace
@@ -41,11 +54,10 @@ Form1::Form1(Navigation& navigation)
                   .title = QStringLiteral("menù"),
                   .pictureName = QStringLiteral(":/assets/menu"),
                   .clientTwips = QSize(10410, 7590),
-                  .controls = Layout(Credits()),
-                  .endButton = form1::kEnd},
-                 navigation.platform().endProgram) {
-    toolkit::OnClick(controls().get<QPushButton>(form1::kToNominalEffective), this,
-                     [&navigation] { navigation.ShowNominalEffective(); });
-    toolkit::OnClick(controls().get<QPushButton>(form1::kToFrequencyChange), this,
-                     [&navigation] { navigation.ShowFrequencyChange(); });
+                  .controls = Layout(Credits())},
+                 navigation.platform().endProgram),
+      ui_(Bind(controls())) {
+    EndProgramOn(ui_.end);
+    toolkit::OnClick(ui_.toNominalEffective, this, [&navigation] { navigation.ShowNominalEffective(); });
+    toolkit::OnClick(ui_.toFrequencyChange, this, [&navigation] { navigation.ShowFrequencyChange(); });
 }

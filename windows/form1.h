@@ -3,18 +3,26 @@
 
 #include "form_window.h"
 
-#include <string_view>
-
 class Navigation;
+class QLabel;
+class QPushButton;
 
 namespace form1 {
-inline constexpr std::string_view kToNominalEffective = "Command1";
-inline constexpr std::string_view kEnd = "Command2";
-inline constexpr std::string_view kToFrequencyChange = "Command3";
-inline constexpr std::string_view kCredits = "Label1";
+// The menu's controls, each by the part it plays.
+struct Controls {
+    QPushButton* toNominalEffective;
+    QPushButton* end;
+    QPushButton* toFrequencyChange;
+    QLabel* credits;
+};
 }  // namespace form1
 
 class Form1 : public FormWindow {
 public:
     explicit Form1(Navigation& navigation);
+
+    const form1::Controls& ui() const { return ui_; }
+
+private:
+    form1::Controls ui_;
 };

@@ -8,9 +8,17 @@
 namespace {
 
 using colours::Fill;
+using converter::kClear;
+using converter::kEnd;
+using converter::kRate;
 using form_layout::ControlSpec;
 using form_layout::Kind;
-using namespace form2;
+
+constexpr std::string_view kNominal = "Option1";
+constexpr std::string_view kEffective = "Option2";
+constexpr std::string_view kFrequency = "Combo1";
+constexpr std::string_view kCalculate = "Command1";
+constexpr std::string_view kBack = "Command3";
 
 std::vector<ControlSpec> Layout() {
     // One row a control, as the layout is read.
@@ -52,14 +60,18 @@ std::vector<ControlSpec> Layout() {
     return specs;
 }
 
+form2::Controls Bind(const form_layout::Controls& built) {
+    return {converter::Bind(built, kCalculate, kBack), built.at<QRadioButton>(kNominal),
+            built.at<QRadioButton>(kEffective), built.at<QComboBox>(kFrequency)};
+}
+
 }  // namespace
 
-Form2::Form2(Navigation& navigation)
-    : ConverterWindow(converter::ConverterDesign(QStringLiteral("Form2"), Layout()), navigation, kCalculate, kBack) {}
+Form2::Form2(Navigation& navigation) : Converter(QStringLiteral("Form2"), Layout(), navigation, Bind) {}
 
 calc::Outcome Form2::Calculate() const {
-    const bool nominal = controls().get<QRadioButton>(kNominal)->isChecked();
-    const std::optional<std::string> entry = converter::SelectedEntry(controls().get<QComboBox>(kFrequency));
-    return calc::ConvertNominalEffective(converter::RateText(controls()), nominal, entry,
-                                         converter::ReadNameTable(controls()), converter::DecimalSeparator());
+    const bool nominal = ui().nominal->isChecked();
+    const std::optional<std::string> entry = converter::SelectedEntry(ui().frequency);
+    return calc::ConvertNominalEffective(converter::RateText(ui()), nominal, entry, converter::ReadNameTable(ui()),
+                                         converter::DecimalSeparator());
 }

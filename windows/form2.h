@@ -3,23 +3,20 @@
 
 #include "converter.h"
 
-#include <string_view>
-
 class Navigation;
+class QComboBox;
+class QRadioButton;
 
 namespace form2 {
-inline constexpr std::string_view kNominal = "Option1";
-inline constexpr std::string_view kEffective = "Option2";
-inline constexpr std::string_view kRate = converter::kRate;
-inline constexpr std::string_view kFrequency = "Combo1";
-inline constexpr std::string_view kCalculate = "Command1";
-inline constexpr std::string_view kClear = converter::kClear;
-inline constexpr std::string_view kBack = "Command3";
-inline constexpr std::string_view kEnd = converter::kEnd;
-inline constexpr std::string_view kResult = converter::kResult;
+// The shared controls, the options "Nominale" and "Effettivo", and the frequency.
+struct Controls : converter::Controls {
+    QRadioButton* nominal;
+    QRadioButton* effective;
+    QComboBox* frequency;
+};
 }  // namespace form2
 
-class Form2 : public converter::ConverterWindow {
+class Form2 : public converter::Converter<form2::Controls> {
 public:
     explicit Form2(Navigation& navigation);
 

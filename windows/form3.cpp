@@ -7,9 +7,16 @@
 namespace {
 
 using colours::Fill;
+using converter::kClear;
+using converter::kEnd;
+using converter::kRate;
 using form_layout::ControlSpec;
 using form_layout::Kind;
-using namespace form3;
+
+constexpr std::string_view kCurrentFrequency = "Combo1";
+constexpr std::string_view kNewFrequency = "Combo2";
+constexpr std::string_view kCalculate = "Command3";
+constexpr std::string_view kBack = "Command1";
 
 std::vector<ControlSpec> Layout() {
     // One row a control, as the layout is read.
@@ -51,14 +58,18 @@ std::vector<ControlSpec> Layout() {
     return specs;
 }
 
+form3::Controls Bind(const form_layout::Controls& built) {
+    return {converter::Bind(built, kCalculate, kBack), built.at<QComboBox>(kCurrentFrequency),
+            built.at<QComboBox>(kNewFrequency)};
+}
+
 }  // namespace
 
-Form3::Form3(Navigation& navigation)
-    : ConverterWindow(converter::ConverterDesign(QStringLiteral("Form3"), Layout()), navigation, kCalculate, kBack) {}
+Form3::Form3(Navigation& navigation) : Converter(QStringLiteral("Form3"), Layout(), navigation, Bind) {}
 
 calc::Outcome Form3::Calculate() const {
-    const std::optional<std::string> current = converter::SelectedEntry(controls().get<QComboBox>(kCurrentFrequency));
-    const std::optional<std::string> next = converter::SelectedEntry(controls().get<QComboBox>(kNewFrequency));
-    return calc::ConvertFrequency(converter::RateText(controls()), current, next, converter::ReadNameTable(controls()),
+    const std::optional<std::string> current = converter::SelectedEntry(ui().currentFrequency);
+    const std::optional<std::string> next = converter::SelectedEntry(ui().newFrequency);
+    return calc::ConvertFrequency(converter::RateText(ui()), current, next, converter::ReadNameTable(ui()),
                                   converter::DecimalSeparator());
 }

@@ -3,22 +3,18 @@
 
 #include "converter.h"
 
-#include <string_view>
-
 class Navigation;
+class QComboBox;
 
 namespace form3 {
-inline constexpr std::string_view kRate = converter::kRate;
-inline constexpr std::string_view kCurrentFrequency = "Combo1";
-inline constexpr std::string_view kNewFrequency = "Combo2";
-inline constexpr std::string_view kCalculate = "Command3";
-inline constexpr std::string_view kClear = converter::kClear;
-inline constexpr std::string_view kBack = "Command1";
-inline constexpr std::string_view kEnd = converter::kEnd;
-inline constexpr std::string_view kResult = converter::kResult;
+// The shared controls and the two frequencies, the rate's and the new one.
+struct Controls : converter::Controls {
+    QComboBox* currentFrequency;
+    QComboBox* newFrequency;
+};
 }  // namespace form3
 
-class Form3 : public converter::ConverterWindow {
+class Form3 : public converter::Converter<form3::Controls> {
 public:
     explicit Form3(Navigation& navigation);
 

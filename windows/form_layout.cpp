@@ -172,9 +172,9 @@ void ChainTabOrder(std::span<const ControlSpec> specs, Controls& built) {
     std::sort(focusable.begin(), focusable.end(),
               [](const ControlSpec* a, const ControlSpec* b) { return a->tab < b->tab; });
     for (std::size_t i = 1; i < focusable.size(); ++i) {
-        QWidget::setTabOrder(built.get(focusable[i - 1]->name), built.get(focusable[i]->name));
+        QWidget::setTabOrder(built.at(focusable[i - 1]->name), built.at(focusable[i]->name));
     }
-    if (!focusable.empty()) built.setLowestTab(built.get(focusable.front()->name));
+    if (!focusable.empty()) built.setLowestTab(built.at(focusable.front()->name));
 }
 
 // Captions never shown need no fitting: the hidden NameTable is only read.
@@ -308,10 +308,17 @@ void PickingDropDown::FollowStyle(toolkit::LayoutScale scale) {
     scaled_style::Apply(this, DrawsVisibleArrow(this, desktop) ? desktop : FallbackDropDownStyle(), scale);
 }
 
+void Controls::Mismatch(std::string_view name, const char* wanted, const QWidget* found) {
+    const QString named = Text(name);
+    if (!found) qFatal("No control %s in the table bound as a %s", qPrintable(named), wanted);
+    qFatal("%s in %s is a %s, bound as a %s", qPrintable(named), qPrintable(found->window()->objectName()),
+           found->metaObject()->className(), wanted);
+}
+
 Controls BuildControls(QWidget* parent, std::span<const ControlSpec> specs, toolkit::LayoutScale scale) {
     Controls built;
     for (const ControlSpec& row : specs) {
-        QWidget* control = MakeControl(row, row.group.empty() ? parent : built.get(row.group));
+        QWidget* control = MakeControl(row, row.group.empty() ? parent : built.at<QGroupBox>(row.group));
         control->setObjectName(Text(row.name));
         control->setGeometry(scale.PixelRect(row.left, row.top, row.width, row.height));
         FollowStyle(control, scale);
@@ -323,7 +330,7 @@ Controls BuildControls(QWidget* parent, std::span<const ControlSpec> specs, tool
     }
     FitCaptions(built, parent, scale);
     for (const ControlSpec& row : specs) {
-        if (!row.labelledBy.empty()) NameByLabel(built.get(row.name), built.get<QLabel>(row.labelledBy));
+        if (!row.labelledBy.empty()) NameByLabel(built.at(row.name), built.at<QLabel>(row.labelledBy));
     }
     ChainTabOrder(specs, built);
     return built;

@@ -90,9 +90,15 @@ bool DrawsVisibleArrow(const QComboBox* dropDown, QStyle* style);
 // The controls of one window, by name.
 class Controls {
 public:
+    // The control the table names name, which must be a Widget. Each window
+    // binds its controls by name once, right after building them: a table and
+    // the code that binds it that disagree end the program there, at once.
     template <class Widget = QWidget>
-    Widget* get(std::string_view name) const {
-        return qobject_cast<Widget*>(byName_.value(QString::fromUtf8(name.data(), qsizetype(name.size()))));
+    Widget* at(std::string_view name) const {
+        QWidget* control = byName_.value(QString::fromUtf8(name.data(), qsizetype(name.size())));
+        auto* typed = dynamic_cast<Widget*>(control);
+        if (!typed) Mismatch(name, Widget::staticMetaObject.className(), control);
+        return typed;
     }
     void add(QWidget* widget) { byName_.insert(widget->objectName(), widget); }
     QWidget* lowestTab() const { return lowestTab_; }
@@ -107,6 +113,8 @@ public:
     const std::vector<Placed>& placed() const { return placed_; }
 
 private:
+    [[noreturn]] static void Mismatch(std::string_view name, const char* wanted, const QWidget* found);
+
     QHash<QString, QWidget*> byName_;
     QWidget* lowestTab_ = nullptr;
     std::vector<Placed> placed_;

@@ -152,9 +152,12 @@ FormWindow::FormWindow(const FormDesign& design, std::function<void()> endProgra
     // Each control and its parts, such as a drop-down's edit field, tell how they took the focus.
     for (QWidget* part : surface_->findChildren<QWidget*>()) part->installEventFilter(this);
     FitSurface(size());
-    toolkit::OnClick(controls_.get<QAbstractButton>(design.endButton), this, [this] { endProgram_(); });
     if (QWidget* first = controls_.lowestTab()) first->setFocus();
     followsLookChanges_ = true;
+}
+
+void FormWindow::EndProgramOn(QAbstractButton* button) {
+    toolkit::OnClick(button, this, [this] { endProgram_(); });
 }
 
 void FormWindow::showEvent(QShowEvent* event) {

@@ -19,8 +19,9 @@
 
 #include <functional>
 #include <span>
-#include <string_view>
 #include <vector>
+
+class QAbstractButton;
 
 // What a window is: its names, its picture, its size and its controls.
 struct FormDesign {
@@ -29,7 +30,6 @@ struct FormDesign {
     QString pictureName;  // the prepared picture drawn at the top-left
     QSize clientTwips;    // the size of the window when not maximised
     std::span<const form_layout::ControlSpec> controls;
-    std::string_view endButton;  // the control that ends the program
 };
 
 // The window's picture, at its logical size times the layout's scale, drawn
@@ -101,6 +101,9 @@ public:
     void ScrollIntoView(QWidget* part);
 
 protected:
+    // button, a window's "end", ends the program.
+    void EndProgramOn(QAbstractButton* button);
+
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

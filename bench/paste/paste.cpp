@@ -32,6 +32,7 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 
 #include <fcntl.h>
@@ -109,14 +110,14 @@ void Key(QWidget* target, int key, const QString& text) {
 [[noreturn]] void RunChild(std::string_view role, std::string_view form) {
     WindowSet windows(toolkit::Platform{[](QWidget*, const QString&) {}, [] {}});
     windows.Start();
-    FormWindow* converter = nullptr;
+    converter::ConverterWindow* converter = nullptr;
     if (form == "Form2") {
         converter = &windows.ShowForm2();
     } else {
         converter = &windows.ShowForm3();
     }
     RunEventLoopFor(100);  // painted and settled
-    auto* rate = converter->controls().get<QLineEdit>(converter::kRate);
+    QLineEdit* rate = converter->ui().rate;
     QApplication::setActiveWindow(converter);
     rate->setFocus();
     if (role == "idle") {
@@ -133,8 +134,7 @@ void Key(QWidget* target, int key, const QString& text) {
     // Twos: the rate is huge, and "calcola" formats it whole.
     QGuiApplication::clipboard()->setText(QStringLiteral("1") + QString(rate_entry::kMaxLength - 1, QLatin1Char('2')));
     const double paste = Timed([rate] { rate->paste(); });
-    auto* calculate =
-        converter->controls().get<QAbstractButton>(form == "Form2" ? form2::kCalculate : form3::kCalculate);
+    QAbstractButton* calculate = converter->ui().calculate;
     const double calcola = Timed([calculate] { calculate->click(); });
     const double backspace = Timed([rate] { Key(rate, Qt::Key_Backspace, QString()); });
     const double digit = Timed([rate] { Key(rate, Qt::Key_5, QStringLiteral("5")); });

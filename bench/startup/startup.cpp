@@ -32,6 +32,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 
@@ -112,10 +113,6 @@ private:
     Clock::time_point paintedAt_;
 };
 
-QAbstractButton* Button(const FormWindow* window, std::string_view name) {
-    return window ? window->controls().get<QAbstractButton>(name) : nullptr;
-}
-
 // From the click to the window's painted, in ms; -1 if it never painted.
 double ClickToPainted(QAbstractButton* button, const QString& windowName) {
     if (!button) return -1;
@@ -137,9 +134,9 @@ double ClickToPainted(QAbstractButton* button, const QString& windowName) {
 
     const QString menu = QStringLiteral("Form1");
     const QString converter = QStringLiteral("Form2");
-    const double firstOpen = ClickToPainted(Button(windows.form1(), form1::kToNominalEffective), converter);
-    const double back = ClickToPainted(Button(windows.form2(), form2::kBack), menu);
-    const double reopen = ClickToPainted(Button(windows.form1(), form1::kToNominalEffective), converter);
+    const double firstOpen = ClickToPainted(windows.form1()->ui().toNominalEffective, converter);
+    const double back = ClickToPainted(windows.form2() ? windows.form2()->ui().back : nullptr, menu);
+    const double reopen = ClickToPainted(windows.form1()->ui().toNominalEffective, converter);
     dprintf(kReportDescriptor, "%.3f %.3f %.3f\n", firstOpen, back, reopen);
     std::_Exit(0);
 }

@@ -119,9 +119,9 @@ private slots:
 
 private:
     // Opens the window named form, active, as the keyboard finds it.
-    QWidget* OpenActive(const QString& form);
+    FormWindow* OpenActive(const QString& form);
     // Opens the converter named form with a rate and a frequency in every drop-down.
-    QWidget* ConverterReadyToCalculate(const QString& form);
+    converter::ConverterWindow* ConverterReadyToCalculate(const QString& form);
     // The window shown, the requests to end, the messages, the result and the rate.
     QString Outcome(QWidget* window) const;
 
@@ -146,16 +146,16 @@ void AccessibilityTest::cleanup() {
     QAccessible::installUpdateHandler(previousHandler_);
 }
 
-QWidget* AccessibilityTest::OpenActive(const QString& form) {
+FormWindow* AccessibilityTest::OpenActive(const QString& form) {
     FormWindow& window = Open(form);
     QApplication::setActiveWindow(&window);
     if (!QTest::qWaitForWindowActive(&window)) qFatal("%s is not active", qPrintable(form));
     return &window;
 }
 
-QWidget* AccessibilityTest::ConverterReadyToCalculate(const QString& form) {
-    QWidget* converter = OpenActive(form);
-    Type(converter, converter::kRate, QStringLiteral("5.5"));
+converter::ConverterWindow* AccessibilityTest::ConverterReadyToCalculate(const QString& form) {
+    auto* converter = static_cast<converter::ConverterWindow*>(OpenActive(form));
+    Type(converter->ui().rate, QStringLiteral("5.5"));
     for (QComboBox* dropDown : converter->findChildren<QComboBox*>()) dropDown->setCurrentIndex(0);
     return converter;
 }
@@ -164,7 +164,9 @@ QString AccessibilityTest::Outcome(QWidget* window) const {
     QStringList outcome = {VisibleWindows().value(0)->objectName(), QString::number(recorder_->endRequests),
                            recorder_->messages.join(QLatin1Char('|'))};
     if (auto* result = window->findChild<captions::ResultLabel*>()) outcome << result->text();
-    if (auto* rate = window->findChild<QLineEdit*>(Name(converter::kRate))) outcome << rate->text();
+    if (const auto* converter = dynamic_cast<const converter::ConverterWindow*>(window)) {
+        outcome << converter->ui().rate->text();
+    }
     return outcome.join(QLatin1Char('/'));
 }
 
@@ -180,8 +182,8 @@ void AccessibilityTest::resultIsSpokenAtEachPress_data() {
 void AccessibilityTest::resultIsSpokenAtEachPress() {
     QFETCH(QString, form);
     QFETCH(QString, line);
-    QWidget* converter = ConverterReadyToCalculate(form);
-    auto* calculate = Control<QPushButton>(converter, CalculateButton(converter));
+    converter::ConverterWindow* converter = ConverterReadyToCalculate(form);
+    auto* calculate = converter->ui().calculate;
     calculate->setFocus();
     Heard().clear();
     for (int press = 0; press < 3; ++press) QTest::keyClick(calculate, Qt::Key_Space);
@@ -189,10 +191,10 @@ void AccessibilityTest::resultIsSpokenAtEachPress() {
     QCOMPARE(SpokenLines(), QStringList(3, expected));
     QCOMPARE(QApplication::focusWidget(), calculate);
 
-    Type(converter, converter::kRate, QStringLiteral("12"));
+    Type(converter->ui().rate, QStringLiteral("12"));
     Heard().clear();
     calculate->click();
-    QCOMPARE(SpokenLines(), QStringList{Control<QLabel>(converter, converter::kResult)->text()});
+    QCOMPARE(SpokenLines(), QStringList{converter->ui().result->text()});
     QVERIFY(SpokenLines().constFirst() != expected);
 }
 
@@ -212,13 +214,13 @@ void AccessibilityTest::messageIsLeftToTheMessageBox() {
     QFETCH(QString, form);
     QFETCH(QString, rate);
     QFETCH(QString, message);
-    QWidget* converter = ConverterReadyToCalculate(form);
-    auto* calculate = Control<QPushButton>(converter, CalculateButton(converter));
+    converter::ConverterWindow* converter = ConverterReadyToCalculate(form);
+    auto* calculate = converter->ui().calculate;
     calculate->click();
-    Type(converter, converter::kRate, rate);
-    if (form == QLatin1String("Form3")) {
-        Control<QComboBox>(converter, form3::kCurrentFrequency)->setCurrentIndex(3);
-        Control<QComboBox>(converter, form3::kNewFrequency)->setCurrentIndex(4);
+    Type(converter->ui().rate, rate);
+    if (auto* form3 = dynamic_cast<Form3*>(converter)) {
+        form3->ui().currentFrequency->setCurrentIndex(3);
+        form3->ui().newFrequency->setCurrentIndex(4);
     }
     Heard().clear();
     calculate->click();
@@ -227,42 +229,43 @@ void AccessibilityTest::messageIsLeftToTheMessageBox() {
 }
 
 void AccessibilityTest::calculateButtonTellsTheResultAgain() {
-    QWidget* converter = ConverterReadyToCalculate(QStringLiteral("Form2"));
-    auto* calculate = Control<QPushButton>(converter, form2::kCalculate);
+    converter::ConverterWindow* converter = ConverterReadyToCalculate(QStringLiteral("Form2"));
+    auto* calculate = converter->ui().calculate;
     QCOMPARE(Description(calculate), QString());
     calculate->click();
     QCOMPARE(Description(calculate), InRegionalSettings(QStringLiteral("0,46%   effettivo   mensile")));
     QCOMPARE(QAccessible::queryAccessibleInterface(calculate)->text(QAccessible::Name), QStringLiteral("calcola"));
     // A message leaves the result where it is, and so its description.
-    Type(converter, converter::kRate, QString());
+    Type(converter->ui().rate, QString());
     calculate->click();
     QCOMPARE(Description(calculate), InRegionalSettings(QStringLiteral("0,46%   effettivo   mensile")));
-    Control<QPushButton>(converter, form2::kClear)->click();
+    converter->ui().clear->click();
     QCOMPARE(Description(calculate), QString());
 }
 
 void AccessibilityTest::returnPressesTheFocusedButton_data() {
     QTest::addColumn<QString>("window");
-    QTest::addColumn<QString>("button");
+    QTest::addColumn<ControlOf>("button");
     QTest::addColumn<QString>("outcome");  // see Outcome()
     const QString form2Result = InRegionalSettings(QStringLiteral("0,46%   effettivo   mensile"));
     const QString form3Result = InRegionalSettings(QStringLiteral("5,50%  effettivo  mensile"));
     const struct {
         const char* window;
-        std::string_view button;
+        const char* name;
+        ControlOf button;
         QString outcome;
     } rows[] = {
-        {"Form1", form1::kToNominalEffective, "Form2/0/"},
-        {"Form1", form1::kToFrequencyChange, "Form3/0/"},
-        {"Form1", form1::kEnd, "Form1/1/"},
-        {"Form2", form2::kCalculate, "Form2/0//" + form2Result + "/5.5"},
-        {"Form2", form2::kClear, "Form2/0///"},
-        {"Form2", form2::kBack, "Form1/0///5.5"},
-        {"Form2", form2::kEnd, "Form2/1///5.5"},
-        {"Form3", form3::kCalculate, "Form3/0//" + form3Result + "/5.5"},
-        {"Form3", form3::kClear, "Form3/0///"},
-        {"Form3", form3::kBack, "Form1/0///5.5"},
-        {"Form3", form3::kEnd, "Form3/1///5.5"},
+        {"Form1", "to nominal-effective", Member<Form1>(&form1::Controls::toNominalEffective), "Form2/0/"},
+        {"Form1", "to frequency change", Member<Form1>(&form1::Controls::toFrequencyChange), "Form3/0/"},
+        {"Form1", "end", Member<Form1>(&form1::Controls::end), "Form1/1/"},
+        {"Form2", "calculate", Member<Form2>(&form2::Controls::calculate), "Form2/0//" + form2Result + "/5.5"},
+        {"Form2", "clear", Member<Form2>(&form2::Controls::clear), "Form2/0///"},
+        {"Form2", "back", Member<Form2>(&form2::Controls::back), "Form1/0///5.5"},
+        {"Form2", "end", Member<Form2>(&form2::Controls::end), "Form2/1///5.5"},
+        {"Form3", "calculate", Member<Form3>(&form3::Controls::calculate), "Form3/0//" + form3Result + "/5.5"},
+        {"Form3", "clear", Member<Form3>(&form3::Controls::clear), "Form3/0///"},
+        {"Form3", "back", Member<Form3>(&form3::Controls::back), "Form1/0///5.5"},
+        {"Form3", "end", Member<Form3>(&form3::Controls::end), "Form3/1///5.5"},
     };
     const struct {
         const char* name;
@@ -275,20 +278,20 @@ void AccessibilityTest::returnPressesTheFocusedButton_data() {
     QTest::addColumn<int>("modifiers");
     for (const auto& row : rows) {
         for (const auto& key : keys) {
-            QTest::addRow("%s %s, %s", row.window, qPrintable(Name(row.button)), key.name)
-                << row.window << Name(row.button) << row.outcome << int(key.key) << int(key.modifiers);
+            QTest::addRow("%s %s, %s", row.window, row.name, key.name)
+                << row.window << row.button << row.outcome << int(key.key) << int(key.modifiers);
         }
     }
 }
 
 void AccessibilityTest::returnPressesTheFocusedButton() {
     QFETCH(QString, window);
-    QFETCH(QString, button);
+    QFETCH(ControlOf, button);
     QFETCH(QString, outcome);
     QFETCH(int, key);
     QFETCH(int, modifiers);
-    QWidget* form = window == QLatin1String("Form1") ? OpenActive(window) : ConverterReadyToCalculate(window);
-    auto* pressed = Control<QPushButton>(form, button);
+    FormWindow* form = window == QLatin1String("Form1") ? OpenActive(window) : ConverterReadyToCalculate(window);
+    auto* pressed = qobject_cast<QPushButton*>(button(*form));
     pressed->setFocus();
     QTest::keyClick(pressed, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(Outcome(form), outcome);
@@ -296,8 +299,8 @@ void AccessibilityTest::returnPressesTheFocusedButton() {
 }
 
 void AccessibilityTest::heldReturnPressesOnce() {
-    QWidget* converter = ConverterReadyToCalculate(QStringLiteral("Form3"));
-    auto* calculate = Control<QPushButton>(converter, form3::kCalculate);
+    converter::ConverterWindow* converter = ConverterReadyToCalculate(QStringLiteral("Form3"));
+    auto* calculate = converter->ui().calculate;
     calculate->setFocus();
     Heard().clear();
     const auto send = [calculate](QEvent::Type type, bool autoRepeat) {
@@ -316,20 +319,20 @@ void AccessibilityTest::heldReturnPressesOnce() {
 
 void AccessibilityTest::returnElsewherePressesNothing_data() {
     QTest::addColumn<QString>("window");
-    QTest::addColumn<QString>("control");
-    QTest::newRow("nominal-effective rate") << "Form2" << Name(form2::kRate);
-    QTest::newRow("nominal-effective frequency") << "Form2" << Name(form2::kFrequency);
-    QTest::newRow("nominal-effective option") << "Form2" << Name(form2::kNominal);
-    QTest::newRow("frequency rate") << "Form3" << Name(form3::kRate);
-    QTest::newRow("current frequency") << "Form3" << Name(form3::kCurrentFrequency);
-    QTest::newRow("new frequency") << "Form3" << Name(form3::kNewFrequency);
+    QTest::addColumn<ControlOf>("control");
+    QTest::newRow("nominal-effective rate") << "Form2" << Member<Form2>(&form2::Controls::rate);
+    QTest::newRow("nominal-effective frequency") << "Form2" << Member<Form2>(&form2::Controls::frequency);
+    QTest::newRow("nominal-effective option") << "Form2" << Member<Form2>(&form2::Controls::nominal);
+    QTest::newRow("frequency rate") << "Form3" << Member<Form3>(&form3::Controls::rate);
+    QTest::newRow("current frequency") << "Form3" << Member<Form3>(&form3::Controls::currentFrequency);
+    QTest::newRow("new frequency") << "Form3" << Member<Form3>(&form3::Controls::newFrequency);
 }
 
 void AccessibilityTest::returnElsewherePressesNothing() {
     QFETCH(QString, window);
-    QFETCH(QString, control);
-    QWidget* converter = ConverterReadyToCalculate(window);
-    Control(converter, control)->setFocus();
+    QFETCH(ControlOf, control);
+    converter::ConverterWindow* converter = ConverterReadyToCalculate(window);
+    control(*converter)->setFocus();
     QWidget* focused = QApplication::focusWidget();
     const QString before = Outcome(converter);
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) QTest::keyClick(focused, key);
@@ -364,9 +367,8 @@ void AccessibilityTest::legendIsOneNamedGroupOfItsLines() {
 
 void AccessibilityTest::optionsAreNamedByTheirGroup() {
     Form2& form2 = OpenForm2();
-    for (std::string_view option : {form2::kNominal, form2::kEffective}) {
-        const auto labels =
-            QAccessible::queryAccessibleInterface(Control(&form2, option))->relations(QAccessible::Label);
+    for (QRadioButton* option : {form2.ui().nominal, form2.ui().effective}) {
+        const auto labels = QAccessible::queryAccessibleInterface(option)->relations(QAccessible::Label);
         QCOMPARE(labels.size(), 1);
         QCOMPARE(labels.constFirst().first->text(QAccessible::Name), QStringLiteral("Tassi"));
     }
@@ -405,8 +407,7 @@ void AccessibilityTest::firstVisitToARateFieldIsAFocus_data() {
 // focus, and then says nothing of the field.
 void AccessibilityTest::firstVisitToARateFieldIsAFocus() {
     QFETCH(QString, form);
-    QWidget* converter = OpenActive(form);
-    auto* rate = Control<QLineEdit>(converter, converter::kRate);
+    auto* rate = static_cast<converter::ConverterWindow*>(OpenActive(form))->ui().rate;
     Heard().clear();
     while (QApplication::focusWidget() != rate) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QStringList beforeFocus;

@@ -92,14 +92,14 @@ DrawnCaption CaptionColours(const QWidget* control) {
 // Each converter with a worked example, so that its result label has a caption.
 void ShowResults(WindowSet& windows) {
     Form2& form2 = windows.ShowForm2();
-    Control<QLineEdit>(&form2, form2::kRate)->setText(QStringLiteral("12"));
-    Control<QComboBox>(&form2, form2::kFrequency)->setCurrentIndex(0);
-    Control<QPushButton>(&form2, form2::kCalculate)->click();
+    form2.ui().rate->setText(QStringLiteral("12"));
+    form2.ui().frequency->setCurrentIndex(0);
+    form2.ui().calculate->click();
     Form3& form3 = windows.ShowForm3();
-    Control<QLineEdit>(&form3, form3::kRate)->setText(QStringLiteral("1"));
-    Control<QComboBox>(&form3, form3::kCurrentFrequency)->setCurrentIndex(0);
-    Control<QComboBox>(&form3, form3::kNewFrequency)->setCurrentIndex(5);
-    Control<QPushButton>(&form3, form3::kCalculate)->click();
+    form3.ui().rate->setText(QStringLiteral("1"));
+    form3.ui().currentFrequency->setCurrentIndex(0);
+    form3.ui().newFrequency->setCurrentIndex(5);
+    form3.ui().calculate->click();
 }
 
 }  // namespace
@@ -288,20 +288,18 @@ void CaptionsTest::longResultIsWhollyInsideLabel1() {
     QFETCH(bool, nominal);
     QFETCH(int, digits);
     QFETCH(int, smallestPixels);
-    QWidget* converter = &Open(form);
-    Type(converter, converter::kRate, rate);
-    if (form == QLatin1String("Form2")) {
-        QTest::mouseClick(Control<QRadioButton>(converter, nominal ? form2::kNominal : form2::kEffective),
-                          Qt::LeftButton);
-        Pick(Control<QComboBox>(converter, form2::kFrequency), 0);
+    auto* converter = static_cast<converter::ConverterWindow*>(&Open(form));
+    Type(converter->ui().rate, rate);
+    if (auto* form2 = dynamic_cast<Form2*>(converter)) {
+        QTest::mouseClick(nominal ? form2->ui().nominal : form2->ui().effective, Qt::LeftButton);
+        Pick(form2->ui().frequency, 0);
     } else {
-        Pick(Control<QComboBox>(converter, form3::kCurrentFrequency), 5);
-        Pick(Control<QComboBox>(converter, form3::kNewFrequency), 5);
+        for (QComboBox* dropDown : DropDowns(converter)) Pick(dropDown, 5);
     }
-    Control<QPushButton>(converter, CalculateButton(converter))->click();
+    converter->ui().calculate->click();
     QVERIFY(recorder_->messages.isEmpty());
 
-    auto* result = Control<QLabel>(converter, converter::kResult);
+    auto* result = converter->ui().result;
     const QString line = result->text();
     const QRegularExpression number(QStringLiteral("^-?(\\d+)\\") + QLocale::system().decimalPoint() +
                                     QStringLiteral("\\d\\d% "));
@@ -322,8 +320,8 @@ void CaptionsTest::longResultIsWhollyInsideLabel1() {
     }
 
     // A short result afterwards is drawn at the window's size again.
-    Type(converter, converter::kRate, QStringLiteral("12"));
-    Control<QPushButton>(converter, CalculateButton(converter))->click();
+    Type(converter->ui().rate, QStringLiteral("12"));
+    converter->ui().calculate->click();
     QCOMPARE(result->font().pixelSize(), converter->font().pixelSize());
 }
 

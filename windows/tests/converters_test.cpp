@@ -13,12 +13,10 @@
 
 using namespace test_support;
 
-class ConvertersTest : public QObject, protected WindowsFixture {
+class ConvertersTest : public StartedWindowsTest {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
     void regionalSettingsArePinned();
     void roadOfOneRequest();
     void nominalEffectiveResults_data();
@@ -33,13 +31,6 @@ private slots:
     void enterAndEscapePressNoButton();
 };
 
-void ConvertersTest::init() {
-    MakeWindows();
-    windows_->Start();
-}
-
-void ConvertersTest::cleanup() { RemoveWindows(); }
-
 void ConvertersTest::regionalSettingsArePinned() {
     const QString expected = qEnvironmentVariable("EXPECTED_DECIMAL_POINT");
     if (expected.isEmpty()) QSKIP("run by CTest with pinned regional settings");
@@ -48,13 +39,12 @@ void ConvertersTest::regionalSettingsArePinned() {
 
 void ConvertersTest::roadOfOneRequest() {
     Form2& form2 = OpenForm2();
-    QTest::keyClicks(Control<QLineEdit>(&form2, form2::kRate), QStringLiteral("12"));
-    QVERIFY(Control<QRadioButton>(&form2, form2::kNominal)->isChecked());
-    Pick(Control<QComboBox>(&form2, form2::kFrequency), 0);
-    QCOMPARE(Control<QComboBox>(&form2, form2::kFrequency)->currentText(), QStringLiteral("12"));
-    QTest::mouseClick(Control<QPushButton>(&form2, form2::kCalculate), Qt::LeftButton);
-    QCOMPARE(Control<QLabel>(&form2, form2::kResult)->text(),
-             InRegionalSettings(QStringLiteral("1,00%   effettivo   mensile")));
+    QTest::keyClicks(form2.ui().rate, QStringLiteral("12"));
+    QVERIFY(form2.ui().nominal->isChecked());
+    Pick(form2.ui().frequency, 0);
+    QCOMPARE(form2.ui().frequency->currentText(), QStringLiteral("12"));
+    QTest::mouseClick(form2.ui().calculate, Qt::LeftButton);
+    QCOMPARE(form2.ui().result->text(), InRegionalSettings(QStringLiteral("1,00%   effettivo   mensile")));
     QVERIFY(recorder_->messages.isEmpty());
 }
 
@@ -73,11 +63,11 @@ void ConvertersTest::nominalEffectiveResults() {
     QFETCH(int, entry);
     QFETCH(QString, result);
     Form2& form2 = OpenForm2();
-    Type(&form2, form2::kRate, rate);
-    QTest::mouseClick(Control<QRadioButton>(&form2, nominal ? form2::kNominal : form2::kEffective), Qt::LeftButton);
-    Pick(Control<QComboBox>(&form2, form2::kFrequency), entry);
-    Control<QPushButton>(&form2, form2::kCalculate)->click();
-    QCOMPARE(Control<QLabel>(&form2, form2::kResult)->text(), InRegionalSettings(result));
+    Type(form2.ui().rate, rate);
+    QTest::mouseClick(nominal ? form2.ui().nominal : form2.ui().effective, Qt::LeftButton);
+    Pick(form2.ui().frequency, entry);
+    form2.ui().calculate->click();
+    QCOMPARE(form2.ui().result->text(), InRegionalSettings(result));
 }
 
 void ConvertersTest::frequencyResults_data() {
@@ -95,11 +85,11 @@ void ConvertersTest::frequencyResults() {
     QFETCH(int, next);
     QFETCH(QString, result);
     Form3& form3 = OpenForm3();
-    Type(&form3, form3::kRate, rate);
-    Pick(Control<QComboBox>(&form3, form3::kCurrentFrequency), current);
-    Pick(Control<QComboBox>(&form3, form3::kNewFrequency), next);
-    Control<QPushButton>(&form3, form3::kCalculate)->click();
-    QCOMPARE(Control<QLabel>(&form3, form3::kResult)->text(), InRegionalSettings(result));
+    Type(form3.ui().rate, rate);
+    Pick(form3.ui().currentFrequency, current);
+    Pick(form3.ui().newFrequency, next);
+    form3.ui().calculate->click();
+    QCOMPARE(form3.ui().result->text(), InRegionalSettings(result));
 }
 
 void ConvertersTest::messagesLeaveTheResultAlone_data() {
@@ -125,83 +115,77 @@ void ConvertersTest::messagesLeaveTheResultAlone() {
     QFETCH(QString, rate);
     QFETCH(QList<int>, entries);
     QFETCH(QString, message);
-    QWidget* converter = OpenConverter(*windows_, form);
-    const std::string_view calculate = CalculateButton(converter);
-    // Form2's one drop-down has the name of Form3's first.
-    const QList<QComboBox*> dropDowns = {Control<QComboBox>(converter, form3::kCurrentFrequency),
-                                         converter->findChild<QComboBox*>(Name(form3::kNewFrequency))};
+    auto* converter = OpenConverter(*windows_, form);
+    const QList<QComboBox*> dropDowns = DropDowns(converter);
 
-    Type(converter, converter::kRate, QStringLiteral("6"));
-    for (QComboBox* dropDown : dropDowns) {
-        if (dropDown) dropDown->setCurrentIndex(1);
-    }
-    Control<QPushButton>(converter, calculate)->click();
-    const QString previous = Control<QLabel>(converter, converter::kResult)->text();
+    Type(converter->ui().rate, QStringLiteral("6"));
+    for (QComboBox* dropDown : dropDowns) dropDown->setCurrentIndex(1);
+    converter->ui().calculate->click();
+    const QString previous = converter->ui().result->text();
     QVERIFY(!previous.isEmpty());
 
-    Type(converter, converter::kRate, rate);
+    Type(converter->ui().rate, rate);
     for (int i = 0; i < entries.size(); ++i) dropDowns[i]->setCurrentIndex(entries[i]);
-    Control<QPushButton>(converter, calculate)->click();
+    converter->ui().calculate->click();
     QCOMPARE(recorder_->messages, QStringList{message});
-    QCOMPARE(Control<QLabel>(converter, converter::kResult)->text(), previous);
+    QCOMPARE(converter->ui().result->text(), previous);
 }
 
 void ConvertersTest::clearEmptiesInputsButKeepsTheOption() {
     Form2& form2 = OpenForm2();
-    Type(&form2, form2::kRate, QStringLiteral("3"));
-    QTest::mouseClick(Control<QRadioButton>(&form2, form2::kEffective), Qt::LeftButton);
-    Pick(Control<QComboBox>(&form2, form2::kFrequency), 2);
-    Control<QPushButton>(&form2, form2::kCalculate)->click();
-    QVERIFY(!Control<QLabel>(&form2, form2::kResult)->text().isEmpty());
+    Type(form2.ui().rate, QStringLiteral("3"));
+    QTest::mouseClick(form2.ui().effective, Qt::LeftButton);
+    Pick(form2.ui().frequency, 2);
+    form2.ui().calculate->click();
+    QVERIFY(!form2.ui().result->text().isEmpty());
 
-    Control<QPushButton>(&form2, form2::kClear)->click();
-    QCOMPARE(Control<QLineEdit>(&form2, form2::kRate)->text(), QString());
-    QCOMPARE(Control<QComboBox>(&form2, form2::kFrequency)->currentIndex(), -1);
-    QCOMPARE(Control<QComboBox>(&form2, form2::kFrequency)->currentText(), QString());
-    QCOMPARE(Control<QLabel>(&form2, form2::kResult)->text(), QString());
-    QVERIFY(Control<QRadioButton>(&form2, form2::kEffective)->isChecked());
+    form2.ui().clear->click();
+    QCOMPARE(form2.ui().rate->text(), QString());
+    QCOMPARE(form2.ui().frequency->currentIndex(), -1);
+    QCOMPARE(form2.ui().frequency->currentText(), QString());
+    QCOMPARE(form2.ui().result->text(), QString());
+    QVERIFY(form2.ui().effective->isChecked());
 
-    Control<QPushButton>(&form2, form2::kCalculate)->click();
+    form2.ui().calculate->click();
     QCOMPARE(recorder_->messages, QStringList{QStringLiteral("inserisci il tasso")});
 }
 
 void ConvertersTest::clearEmptiesBothDropDowns() {
     Form3& form3 = OpenForm3();
-    Type(&form3, form3::kRate, QStringLiteral("2"));
-    Pick(Control<QComboBox>(&form3, form3::kCurrentFrequency), 0);
-    Pick(Control<QComboBox>(&form3, form3::kNewFrequency), 5);
-    Control<QPushButton>(&form3, form3::kClear)->click();
-    for (std::string_view name : {form3::kCurrentFrequency, form3::kNewFrequency}) {
-        QCOMPARE(Control<QComboBox>(&form3, name)->currentIndex(), -1);
-        QCOMPARE(Control<QComboBox>(&form3, name)->currentText(), QString());
+    Type(form3.ui().rate, QStringLiteral("2"));
+    Pick(form3.ui().currentFrequency, 0);
+    Pick(form3.ui().newFrequency, 5);
+    form3.ui().clear->click();
+    for (QComboBox* dropDown : {form3.ui().currentFrequency, form3.ui().newFrequency}) {
+        QCOMPARE(dropDown->currentIndex(), -1);
+        QCOMPARE(dropDown->currentText(), QString());
     }
-    Control<QPushButton>(&form3, form3::kCalculate)->click();
+    form3.ui().calculate->click();
     QCOMPARE(recorder_->messages, QStringList{QStringLiteral("inserisci il tasso")});
 }
 
 void ConvertersTest::switchingOptionLeavesTheResult() {
     Form2& form2 = OpenForm2();
-    Type(&form2, form2::kRate, QStringLiteral("12"));
-    Pick(Control<QComboBox>(&form2, form2::kFrequency), 0);
-    Control<QPushButton>(&form2, form2::kCalculate)->click();
-    const QString effective = Control<QLabel>(&form2, form2::kResult)->text();
-    QTest::mouseClick(Control<QRadioButton>(&form2, form2::kEffective), Qt::LeftButton);
-    QVERIFY(Control<QRadioButton>(&form2, form2::kEffective)->isChecked());
-    QVERIFY(!Control<QRadioButton>(&form2, form2::kNominal)->isChecked());
-    QCOMPARE(Control<QLabel>(&form2, form2::kResult)->text(), effective);
-    Control<QPushButton>(&form2, form2::kCalculate)->click();
-    QCOMPARE(Control<QLabel>(&form2, form2::kResult)->text(),
-             InRegionalSettings(QStringLiteral("144,00%   nominale   mensile")));
+    Type(form2.ui().rate, QStringLiteral("12"));
+    Pick(form2.ui().frequency, 0);
+    form2.ui().calculate->click();
+    const QString effective = form2.ui().result->text();
+    QTest::mouseClick(form2.ui().effective, Qt::LeftButton);
+    QVERIFY(form2.ui().effective->isChecked());
+    QVERIFY(!form2.ui().nominal->isChecked());
+    QCOMPARE(form2.ui().result->text(), effective);
+    form2.ui().calculate->click();
+    QCOMPARE(form2.ui().result->text(), InRegionalSettings(QStringLiteral("144,00%   nominale   mensile")));
 }
 
 void ConvertersTest::enterAndEscapePressNoButton() {
     Form2& form2 = OpenForm2();
-    Type(&form2, form2::kRate, QStringLiteral("12"));
-    Pick(Control<QComboBox>(&form2, form2::kFrequency), 0);
+    Type(form2.ui().rate, QStringLiteral("12"));
+    Pick(form2.ui().frequency, 0);
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
-        QTest::keyClick(Control(&form2, form2::kRate), key);
+        QTest::keyClick(form2.ui().rate, key);
     }
-    QCOMPARE(Control<QLabel>(&form2, form2::kResult)->text(), QString());
+    QCOMPARE(form2.ui().result->text(), QString());
     QCOMPARE(VisibleWindows(), QList<QWidget*>{&form2});
     QCOMPARE(recorder_->endRequests, 0);
     QVERIFY(recorder_->messages.isEmpty());

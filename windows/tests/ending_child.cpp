@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -28,10 +29,11 @@ protected:
     }
 };
 
-FormWindow* Open(WindowSet& windows, const char* name) {
-    if (std::strcmp(name, "Form2") == 0) return &windows.ShowForm2();
-    if (std::strcmp(name, "Form3") == 0) return &windows.ShowForm3();
-    return &windows.ShowForm1();
+// The window named name and its "end" button.
+std::pair<FormWindow*, QPushButton*> Open(WindowSet& windows, const char* name) {
+    if (std::strcmp(name, "Form2") == 0) return {&windows.ShowForm2(), windows.form2()->ui().end};
+    if (std::strcmp(name, "Form3") == 0) return {&windows.ShowForm3(), windows.form3()->ui().end};
+    return {&windows.ShowForm1(), windows.form1()->ui().end};
 }
 
 }  // namespace
@@ -44,12 +46,12 @@ int main(int argc, char* argv[]) {
     CloseEventReporter reporter;
     application.installEventFilter(&reporter);
     QTimer::singleShot(0, [&] {
-        FormWindow* window = Open(windows, argv[1]);
+        const auto [window, end] = Open(windows, argv[1]);
         if (window != windows.form1()) windows.form1()->hide();
         if (std::strcmp(argv[2], "close") == 0) {
             window->close();
         } else {
-            window->controls().get<QPushButton>(form1::kEnd)->click();
+            end->click();
         }
         QApplication::exit(3);
     });

@@ -9,6 +9,7 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -40,6 +41,8 @@ private slots:
     void resultCanBeSelectedButTakesNoFocus();
     void dropDownsShowAnArrowAndOpenOnAClick_data();
     void dropDownsShowAnArrowAndOpenOnAClick();
+    void mismatchedTableEndsTheProgram_data();
+    void mismatchedTableEndsTheProgram();
 };
 
 void FormLayoutTest::init() {
@@ -55,42 +58,36 @@ void FormLayoutTest::cleanup() {
 
 void FormLayoutTest::controlsStandWhereTheLayoutSays_data() {
     QTest::addColumn<QString>("window");
-    QTest::addColumn<QString>("name");
+    QTest::addColumn<ControlOf>("control");
     QTest::addColumn<QRect>("pixels");  // twips / 15, relative to the parent
-    QTest::newRow("menu button") << "Form1" << Name(form1::kToNominalEffective) << QRect(416, 56, 169, 81);
-    QTest::newRow("menu credits") << "Form1" << Name(form1::kCredits) << QRect(24, 680, 537, 25);
-    QTest::newRow("option in its group box") << "Form2" << Name(form2::kEffective) << QRect(16, 64, 97, 25);
-    QTest::newRow("legend line in its group box") << "Form2"
-                                                  << "Label2(5)" << QRect(8, 144, 129, 17);
-    QTest::newRow("frequency drop-down") << "Form3" << Name(form3::kNewFrequency) << QRect(336, 208, 145, 21);
-    QTest::newRow("frequency legend first line") << "Form3"
-                                                 << "Label2(6)" << QRect(8, 24, 129, 17);
+    QTest::newRow("menu button") << "Form1" << Member<Form1>(&form1::Controls::toNominalEffective)
+                                 << QRect(416, 56, 169, 81);
+    QTest::newRow("menu credits") << "Form1" << Member<Form1>(&form1::Controls::credits) << QRect(24, 680, 537, 25);
+    QTest::newRow("option in its group box")
+        << "Form2" << Member<Form2>(&form2::Controls::effective) << QRect(16, 64, 97, 25);
+    QTest::newRow("legend line in its group box") << "Form2" << Named("Label2(5)") << QRect(8, 144, 129, 17);
+    QTest::newRow("frequency drop-down") << "Form3" << Member<Form3>(&form3::Controls::newFrequency)
+                                         << QRect(336, 208, 145, 21);
+    QTest::newRow("frequency legend first line") << "Form3" << Named("Label2(6)") << QRect(8, 24, 129, 17);
 }
 
 void FormLayoutTest::controlsStandWhereTheLayoutSays() {
     QFETCH(QString, window);
-    QFETCH(QString, name);
+    QFETCH(ControlOf, control);
     QFETCH(QRect, pixels);
-    QCOMPARE(Control(&Open(window), name)->geometry(), pixels);
+    QCOMPARE(control(Open(window))->geometry(), pixels);
 }
 
 void FormLayoutTest::tabFollowsTheTabPositions_data() {
     QTest::addColumn<QString>("window");
     QTest::addColumn<QStringList>("sequence");
-    using namespace form1;
-    QTest::newRow("menu") << "Form1"
-                          << QStringList{Name(kToNominalEffective), Name(kEnd), Name(kToFrequencyChange),
-                                         Name(kToNominalEffective)};
+    // By objectName, as outside scripts and assistive technologies see the controls.
+    QTest::newRow("menu") << "Form1" << QStringList{"Command1", "Command2", "Command3", "Command1"};
     // Only the selected option ("Nominale") is in the tab order.
-    QTest::newRow("nominal-effective") << "Form2" << QStringList{Name(form2::kEnd),       Name(form2::kCalculate),
-                                                                 Name(form2::kFrequency), Name(form2::kNominal),
-                                                                 Name(form2::kRate),      Name(form2::kBack),
-                                                                 Name(form2::kClear),     Name(form2::kEnd)};
-    QTest::newRow("frequency") << "Form3"
-                               << QStringList{
-                                      Name(form3::kCalculate),    Name(form3::kRate),  Name(form3::kCurrentFrequency),
-                                      Name(form3::kNewFrequency), Name(form3::kClear), Name(form3::kBack),
-                                      Name(form3::kEnd)};
+    QTest::newRow("nominal-effective") << "Form2" << QStringList{"Command2", "Command1", "Combo1",   "Option1",
+                                                                 "Text2",    "Command3", "Command4", "Command2"};
+    QTest::newRow("frequency") << "Form3" << QStringList{"Command3", "Text2",    "Combo1",  "Combo2",
+                                                         "Command4", "Command1", "Command2"};
 }
 
 void FormLayoutTest::tabFollowsTheTabPositions() {
@@ -113,17 +110,17 @@ void FormLayoutTest::tabFollowsTheTabPositions() {
 
 void FormLayoutTest::windowOpensOnItsLowestTabPosition_data() {
     QTest::addColumn<QString>("window");
-    QTest::addColumn<QString>("focused");
-    QTest::newRow("menu on its first button") << "Form1" << Name(form1::kToNominalEffective);
-    QTest::newRow("nominal-effective on end") << "Form2" << Name(form2::kEnd);
-    QTest::newRow("frequency on back to menu") << "Form3" << Name(form3::kBack);
+    QTest::addColumn<ControlOf>("focused");
+    QTest::newRow("menu on its first button") << "Form1" << Member<Form1>(&form1::Controls::toNominalEffective);
+    QTest::newRow("nominal-effective on end") << "Form2" << Member<Form2>(&form2::Controls::end);
+    QTest::newRow("frequency on back to menu") << "Form3" << Member<Form3>(&form3::Controls::back);
 }
 
 void FormLayoutTest::windowOpensOnItsLowestTabPosition() {
     QFETCH(QString, window);
-    QFETCH(QString, focused);
+    QFETCH(ControlOf, focused);
     FormWindow& form = Open(window);
-    QCOMPARE(form.focusWidget(), Control(&form, focused));
+    QCOMPARE(form.focusWidget(), focused(form));
 }
 
 void FormLayoutTest::everyFocusableControlHasAnAccessibleName() {
@@ -137,55 +134,54 @@ void FormLayoutTest::everyFocusableControlHasAnAccessibleName() {
         }
     }
     Form3* form3 = windows_->form3();
-    QCOMPARE(Control(form3, form3::kRate)->accessibleName(), QStringLiteral("Tasso effettivo in percentuale"));
-    QCOMPARE(Control(form3, form3::kNewFrequency)->accessibleName(), QStringLiteral("frequenza nuova"));
+    QCOMPARE(form3->ui().rate->accessibleName(), QStringLiteral("Tasso effettivo in percentuale"));
+    QCOMPARE(form3->ui().newFrequency->accessibleName(), QStringLiteral("frequenza nuova"));
 }
 
 void FormLayoutTest::optionsAndEntriesWorkFromTheKeyboard() {
     Form2& form2 = OpenForm2();
     QApplication::setActiveWindow(&form2);
     QVERIFY(QTest::qWaitForWindowActive(&form2));
-    Control(&form2, form2::kNominal)->setFocus();
+    form2.ui().nominal->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
-    QVERIFY(Control<QRadioButton>(&form2, form2::kEffective)->isChecked());
-    QCOMPARE(QApplication::focusWidget(), Control(&form2, form2::kEffective));
+    QVERIFY(form2.ui().effective->isChecked());
+    QCOMPARE(QApplication::focusWidget(), form2.ui().effective);
 
-    auto* dropDown = Control<QComboBox>(&form2, form2::kFrequency);
+    auto* dropDown = form2.ui().frequency;
     dropDown->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
     QCOMPARE(dropDown->currentIndex(), 0);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
     QCOMPARE(dropDown->currentIndex(), 1);
 
-    Control(&form2, form2::kRate)->setFocus();
+    form2.ui().rate->setFocus();
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("3"));
-    Control(&form2, form2::kCalculate)->setFocus();
+    form2.ui().calculate->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-    QCOMPARE(Control<QLabel>(&form2, form2::kResult)->text(),
-             InRegionalSettings(QStringLiteral("18,00%   nominale   bimestrale")));
+    QCOMPARE(form2.ui().result->text(), InRegionalSettings(QStringLiteral("18,00%   nominale   bimestrale")));
 }
 
 void FormLayoutTest::typedFrequencyIsNotASelection() {
     Form2& form2 = OpenForm2();
-    auto* dropDown = Control<QComboBox>(&form2, form2::kFrequency);
+    auto* dropDown = form2.ui().frequency;
     Pick(dropDown, 1);
-    Type(&form2, form2::kRate, QStringLiteral("12"));
+    Type(form2.ui().rate, QStringLiteral("12"));
     dropDown->lineEdit()->selectAll();
     QTest::keyClicks(dropDown->lineEdit(), QStringLiteral("12"));
     QCOMPARE(dropDown->currentIndex(), -1);
     QCOMPARE(dropDown->currentText(), QStringLiteral("12"));
 
     QTest::keyClick(dropDown->lineEdit(), Qt::Key_Return);
-    Control(&form2, form2::kRate)->setFocus();  // editing ends
+    form2.ui().rate->setFocus();  // editing ends
     QCOMPARE(dropDown->currentIndex(), -1);
     QCOMPARE(dropDown->count(), 6);
 
-    QTest::mouseClick(Control<QPushButton>(&form2, form2::kCalculate), Qt::LeftButton);
+    QTest::mouseClick(form2.ui().calculate, Qt::LeftButton);
     QCOMPARE(recorder_->messages, QStringList{QStringLiteral("scegliere frequenza")});
 }
 
 void FormLayoutTest::resultCanBeSelectedButTakesNoFocus() {
-    auto* result = Control<QLabel>(&OpenForm3(), form3::kResult);
+    auto* result = OpenForm3().ui().result;
     QVERIFY(result->textInteractionFlags() & Qt::TextSelectableByMouse);
     QCOMPARE(result->focusPolicy(), Qt::NoFocus);
     QVERIFY(!Control(windows_->form3(), "Frame3")->isVisibleTo(windows_->form3()));
@@ -241,6 +237,42 @@ void FormLayoutTest::dropDownsShowAnArrowAndOpenOnAClick() {
             dropDown->hidePopup();
             QTRY_VERIFY(!dropDown->view()->isVisible());
         }
+    }
+}
+
+void FormLayoutTest::mismatchedTableEndsTheProgram_data() {
+    QTest::addColumn<QString>("mismatch");
+    QTest::addColumn<QString>("told");  // nothing: the child binds its controls and goes on
+    QTest::newRow("none") << "none"
+                          << "";
+    QTest::newRow("missing name") << "missing name"
+                                  << "No control Text9 in the table bound as a QLineEdit";
+    QTest::newRow("wrong kind") << "wrong kind"
+                                << "Text3 in Form9 is a QLineEdit, bound as a QComboBox";
+    QTest::newRow("missing label") << "missing label"
+                                   << "No control Label9 in the table bound as a QLabel";
+    QTest::newRow("label not a label") << "label not a label"
+                                       << "Text3 in Form9 is a QLineEdit, bound as a QLabel";
+    QTest::newRow("missing group") << "missing group"
+                                   << "No control Frame9 in the table bound as a QGroupBox";
+}
+
+// At once, with the control named, rather than later through a null pointer.
+void FormLayoutTest::mismatchedTableEndsTheProgram() {
+    QFETCH(QString, mismatch);
+    QFETCH(QString, told);
+    QProcess child;
+    // The helper is built next to this test, wherever the build tree lies.
+    child.start(QCoreApplication::applicationDirPath() + QStringLiteral("/mismatched_table_child"), {mismatch});
+    QVERIFY(child.waitForFinished(20000));
+    const QString errors = QString::fromUtf8(child.readAllStandardError());
+    if (told.isEmpty()) {
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+        QCOMPARE(child.readAllStandardOutput(), QByteArray("bound\n"));
+    } else {
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        QVERIFY2(errors.contains(told), qPrintable(errors));
     }
 }
 

@@ -355,7 +355,7 @@ void FormWindowTest::lastControlsCanBeScrolledToAndClicked() {
         QVERIFY2(FullyInView(control), qPrintable(control->objectName()));
     }
     // "end" is the last control of every window.
-    QTest::mouseClick(Control(&form, converter::kEnd), Qt::LeftButton);
+    QTest::mouseClick(EndButton(form), Qt::LeftButton);
     QCOMPARE(recorder_->endRequests, 1);
 }
 
@@ -373,7 +373,7 @@ void FormWindowTest::shrinkingKeepsFocusAndView() {
     QVERIFY(!Scrolls(&form));
     QWidget* focused = QApplication::focusWidget();
     QVERIFY(focused && form.surface()->isAncestorOf(focused));
-    QWidget* end = Control(&form, converter::kEnd);
+    QWidget* end = EndButton(form);
     const QPoint endInWindow = end->mapTo(&form, QPoint(0, 0));
 
     form.showNormal();
@@ -535,7 +535,8 @@ void FormWindowTest::aScrollingWindowOpensAtTheTopLeft() {
     QCOMPARE(QApplication::focusWidget(), form.controls().lowestTab());
     QCOMPARE(ViewOrigin(&form), QPoint(0, 0));
     if (window != QLatin1String("Form1")) {
-        QVERIFY2(FullyInView(Control(&form, converter::kRate)), qPrintable(Where(Control(&form, converter::kRate))));
+        QLineEdit* rate = AsConverter(form).ui().rate;
+        QVERIFY2(FullyInView(rate), qPrintable(Where(rate)));
     }
 
     QWidget* first = FocusedControl();
@@ -573,12 +574,12 @@ void FormWindowTest::whatCalculateGivesComesIntoView() {
     QFETCH(QString, rate);
     QFETCH(bool, result);
     SetDesktopPoints(20);
-    FormWindow& form = OnTheLaptop(Open(window));
+    converter::ConverterWindow& form = AsConverter(OnTheLaptop(Open(window)));
     QTRY_VERIFY(ScrollAreaOf(&form)->verticalScrollBar()->isVisible());
-    Control<QLineEdit>(&form, converter::kRate)->setText(rate);
-    for (QComboBox* dropDown : form.findChildren<QComboBox*>()) dropDown->setCurrentIndex(0);
-    auto* calculate = Control<QPushButton>(&form, CalculateButton(&form));
-    auto* resultBox = Control<QLabel>(&form, converter::kResult);
+    form.ui().rate->setText(rate);
+    for (QComboBox* dropDown : DropDowns(&form)) dropDown->setCurrentIndex(0);
+    QPushButton* calculate = form.ui().calculate;
+    QLabel* resultBox = form.ui().result;
     // Scrolled as a person would, to the button only.
     ScrollAreaOf(&form)->ensureWidgetVisible(calculate, 0, 0);
     QScrollBar* across = ScrollAreaOf(&form)->horizontalScrollBar();
@@ -674,11 +675,11 @@ void FormWindowTest::targetsGrowWithTheLayout() {
     for (const double points : {9.0, 16.0, 20.0}) {
         SetDesktopPoints(points);
         MakeWindows();
-        FormWindow& form = Open(QStringLiteral("Form2"));
+        auto& form = static_cast<Form2&>(Open(QStringLiteral("Form2")));
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         Sizes& sizes = measured[points];
-        sizes.indicator = DrawnIndicator(Control<QRadioButton>(&form, form2::kEffective));
-        sizes.arrow = DrawnArrow(Control<QComboBox>(&form, form2::kFrequency));
+        sizes.indicator = DrawnIndicator(form.ui().effective);
+        sizes.arrow = DrawnArrow(form.ui().frequency);
         const double scale = form.layoutScale().factor();
         form.showNormal();
         form.resize(kSmallWindow);

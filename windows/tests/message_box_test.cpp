@@ -139,7 +139,7 @@ void MessageBoxTest::titleIsWholeAndTheBoxOverItsWindow() {
         box->button(QMessageBox::Ok)->click();
     });
     poll.start(50);
-    Control<QPushButton>(&form, form2::kCalculate)->click();
+    AsConverter(form).ui().calculate->click();
     QVERIFY(inspected);
 }
 

@@ -38,6 +38,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <array>
 #include <deque>
 #include <memory>
 
@@ -182,9 +183,10 @@ private:
         return shown.isEmpty() ? nullptr : shown.back();
     }
 
-    template <class Widget>
-    Widget* Find(QWidget* window, std::string_view name) const {
-        return window ? window->findChild<Widget*>(Name(name)) : nullptr;
+    // The rate field of window, if it is a converter.
+    static QLineEdit* RateOf(QWidget* window) {
+        const auto* converter = dynamic_cast<const converter::ConverterWindow*>(window);
+        return converter ? converter->ui().rate : nullptr;
     }
 
     int Pick(int count) { return static_cast<int>(random_.bounded(count)); }
@@ -260,7 +262,7 @@ private:
         QPushButton* button = nullptr;
         for (int attempt = 0; attempt < 4 && !buttons.isEmpty(); ++attempt) {
             button = buttons.at(Pick(static_cast<int>(buttons.size())));
-            if (button->objectName() != Name(converter::kEnd)) break;
+            if (button != EndButton(*static_cast<FormWindow*>(window))) break;
         }
         return button;
     }
@@ -285,7 +287,7 @@ private:
     }
 
     void TypeRate(QWidget* window) {
-        auto* rate = Find<QLineEdit>(window, converter::kRate);
+        QLineEdit* rate = RateOf(window);
         if (!rate) return ClickButton(window);
         const QString text = RandomText();
         Log(QStringLiteral("type \"%1\" into %2/Text2").arg(Printable(text), window->objectName()));
@@ -297,7 +299,7 @@ private:
     }
 
     void PasteRate(QWidget* window) {
-        auto* rate = Find<QLineEdit>(window, converter::kRate);
+        QLineEdit* rate = RateOf(window);
         if (!rate) return ClickButton(window);
         rate->setFocus();
         const QString text = RandomLongOrShortText();
@@ -313,7 +315,7 @@ private:
 
     // As voice dictation or a screen reader's text editing would, with no box open.
     void EditRateAccessibly(QWidget* window) {
-        auto* rate = Find<QLineEdit>(window, converter::kRate);
+        QLineEdit* rate = RateOf(window);
         if (!rate) return ClickButton(window);
         const QString text = RandomLongOrShortText();
         const QString& route = kAccessibleRoutes.at(Pick(static_cast<int>(kAccessibleRoutes.size())));
@@ -356,13 +358,16 @@ private:
 
     Snapshot TakeSnapshot() const {
         Snapshot snapshot{VisibleWindowsNow(), {}};
-        for (QWidget* converter :
-             {static_cast<QWidget*>(windows_->form2()), static_cast<QWidget*>(windows_->form3())}) {
+        for (const converter::ConverterWindow* converter : Converters()) {
             if (!converter) continue;
-            snapshot.texts << Find<QLabel>(converter, converter::kResult)->text()
-                           << Find<QLineEdit>(converter, converter::kRate)->text();
+            snapshot.texts << converter->ui().result->text() << converter->ui().rate->text();
         }
         return snapshot;
+    }
+
+    // The converters, none where not made yet.
+    std::array<const converter::ConverterWindow*, 2> Converters() const {
+        return {windows_->form2(), windows_->form3()};
     }
 
     // Whatever happens while a box is open, nothing behind it changes.
@@ -379,16 +384,15 @@ private:
         if (!boxes.isEmpty() && boxes.front() == watchedBox_ && !behindBox_.allows(TakeSnapshot())) {
             return Fail(QStringLiteral("a handler ran behind the message box"));
         }
-        for (QWidget* converter :
-             {static_cast<QWidget*>(windows_->form2()), static_cast<QWidget*>(windows_->form3())}) {
+        for (const converter::ConverterWindow* converter : Converters()) {
             if (!converter) continue;
-            const QString rate = Find<QLineEdit>(converter, converter::kRate)->text();
+            const QString rate = converter->ui().rate->text();
             if (!rate_entry::Holds(rate)) {
                 return Fail(
                     converter->objectName() +
                     QStringLiteral("/Text2 holds \"%1\" (%2 chars)").arg(Printable(rate.left(40))).arg(rate.size()));
             }
-            const QString result = Find<QLabel>(converter, converter::kResult)->text();
+            const QString result = converter->ui().result->text();
             if (!result.isEmpty() && !resultPattern_.match(result).hasMatch()) {
                 return Fail(converter->objectName() + QStringLiteral("/Label1 reads \"") + result + QLatin1Char('"'));
             }

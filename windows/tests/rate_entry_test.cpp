@@ -243,20 +243,19 @@ QList<Arrival> Arrivals() {
 }
 
 // Picks the monthly frequency, and annual as the new one in Form3, and clicks "calcola".
-void Calculate(QWidget* converter) {
-    converter->findChild<QComboBox*>(Name(form3::kCurrentFrequency))->setCurrentIndex(0);
-    if (auto* next = converter->findChild<QComboBox*>(Name(form3::kNewFrequency))) next->setCurrentIndex(5);
-    Control<QPushButton>(converter, CalculateButton(converter))->click();
+void Calculate(const converter::ConverterWindow* converter) {
+    const QList<QComboBox*> dropDowns = DropDowns(converter);
+    dropDowns.front()->setCurrentIndex(0);
+    if (dropDowns.size() > 1) dropDowns.back()->setCurrentIndex(5);
+    converter->ui().calculate->click();
 }
 
 }  // namespace
 
-class RateEntryTest : public QObject, protected WindowsFixture {
+class RateEntryTest : public StartedWindowsTest {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
     void calculatesWhatTheFieldShows_data();
     void calculatesWhatTheFieldShows();
     void refusedTextLeavesTheFieldAsItWas_data();
@@ -267,13 +266,6 @@ private slots:
     void calculateRechecksTheRate_data();
     void calculateRechecksTheRate();
 };
-
-void RateEntryTest::init() {
-    MakeWindows();
-    windows_->Start();
-}
-
-void RateEntryTest::cleanup() { RemoveWindows(); }
 
 void RateEntryTest::calculatesWhatTheFieldShows_data() {
     QTest::addColumn<QString>("form");
@@ -329,8 +321,8 @@ void RateEntryTest::calculatesWhatTheFieldShows() {
     QFETCH(QStringList, told);
     QFETCH(QString, result);
     if (!PasteRouteAvailable(route)) QSKIP("this platform has no selection to paste with the middle button");
-    QWidget* converter = OpenConverter(*windows_, form);
-    auto* rate = Control<QLineEdit>(converter, converter::kRate);
+    auto* converter = OpenConverter(*windows_, form);
+    auto* rate = converter->ui().rate;
     rate->setFocus();
     Paste(rate, route, arriving);
     QTest::qWait(10);  // a message is told once the field has undone the edit
@@ -339,7 +331,7 @@ void RateEntryTest::calculatesWhatTheFieldShows() {
     QTest::qWait(10);
     QCOMPARE(held, field);
     QCOMPARE(recorder_->messages, told);
-    QCOMPARE(Control<QLabel>(converter, converter::kResult)->text(), InRegionalSettings(result));
+    QCOMPARE(converter->ui().result->text(), InRegionalSettings(result));
 }
 
 void RateEntryTest::refusedTextLeavesTheFieldAsItWas_data() {
@@ -376,7 +368,8 @@ void RateEntryTest::refusedTextLeavesTheFieldAsItWas() {
     if (!PasteRouteAvailable(route)) QSKIP("this platform has no selection to paste with the middle button");
     for (const char* form : {"Form2", "Form3"}) {
         recorder_->messages.clear();
-        auto* rate = Control<QLineEdit>(OpenConverter(*windows_, QString::fromLatin1(form)), converter::kRate);
+        const converter::Controls& ui = OpenConverter(*windows_, QString::fromLatin1(form))->ui();
+        QLineEdit* rate = ui.rate;
         rate->setFocus();
         QTest::keyClick(rate, '7');
         Paste(rate, route, arriving);
@@ -386,7 +379,7 @@ void RateEntryTest::refusedTextLeavesTheFieldAsItWas() {
         QCOMPARE(recorder_->messages, QStringList{message});
         QTest::keyClick(rate, Qt::Key_Z, Qt::ControlModifier);
         QVERIFY(rate_entry::Holds(rate->text()));
-        Control<QPushButton>(rate->window(), BackButton(rate->window()))->click();
+        ui.back->click();
     }
 }
 
@@ -427,7 +420,7 @@ void RateEntryTest::commaShowsTheRealMessageBox() {
     QTimer timer;
     connect(&timer, &QTimer::timeout, this, answer);
     timer.start(10);
-    QTest::keyClicks(Control<QLineEdit>(&form2, form2::kRate), QStringLiteral("1,5"));
+    QTest::keyClicks(form2.ui().rate, QStringLiteral("1,5"));
     timer.stop();
 
     QCOMPARE(boxes, 1);
@@ -441,7 +434,7 @@ void RateEntryTest::commaShowsTheRealMessageBox() {
     // label is the box's, not a label of its own to be spoken besides.
     QCOMPARE(description, text);
     QVERIFY(messageLabelsTheBox);
-    QCOMPARE(Control<QLineEdit>(&form2, form2::kRate)->text(), QStringLiteral("15"));
+    QCOMPARE(form2.ui().rate->text(), QStringLiteral("15"));
 }
 
 void RateEntryTest::typingStopsAtTheLimit_data() {
@@ -458,10 +451,10 @@ void RateEntryTest::typingStopsAtTheLimit_data() {
 void RateEntryTest::typingStopsAtTheLimit() {
     QFETCH(QString, form);
     QFETCH(QString, result);
-    QWidget* converter = OpenConverter(*windows_, form);
-    auto* rate = Control<QLineEdit>(converter, converter::kRate);
+    auto* converter = OpenConverter(*windows_, form);
+    auto* rate = converter->ui().rate;
     QCOMPARE(rate_entry::kMaxLength, 32767);
-    QCOMPARE(rate_entry::kMaxLength, Control<QComboBox>(converter, form3::kCurrentFrequency)->lineEdit()->maxLength());
+    QCOMPARE(rate_entry::kMaxLength, DropDowns(converter).front()->lineEdit()->maxLength());
 
     // Blanks are read past: a 9 beyond the limit would make the rate 129.
     const QString full = QStringLiteral("12") + QString(rate_entry::kMaxLength - 2, QLatin1Char(' '));
@@ -472,7 +465,7 @@ void RateEntryTest::typingStopsAtTheLimit() {
     QVERIFY(recorder_->messages.isEmpty());
 
     Calculate(converter);
-    QCOMPARE(Control<QLabel>(converter, converter::kResult)->text(), InRegionalSettings(result));
+    QCOMPARE(converter->ui().result->text(), InRegionalSettings(result));
 }
 
 void RateEntryTest::calculateRechecksTheRate_data() {
@@ -495,8 +488,8 @@ void RateEntryTest::calculateRechecksTheRate() {
     QFETCH(QString, form);
     QFETCH(QString, rate);
     QFETCH(QString, message);
-    QWidget* converter = OpenConverter(*windows_, form);
-    auto* field = Control<QLineEdit>(converter, converter::kRate);
+    auto* converter = OpenConverter(*windows_, form);
+    auto* field = converter->ui().rate;
     field->setValidator(nullptr);
     {
         const QSignalBlocker unguarded(field);
@@ -505,7 +498,7 @@ void RateEntryTest::calculateRechecksTheRate() {
     Calculate(converter);
     QTest::qWait(10);
     QCOMPARE(recorder_->messages, QStringList{message});
-    QVERIFY(Control<QLabel>(converter, converter::kResult)->text().isEmpty());
+    QVERIFY(converter->ui().result->text().isEmpty());
 }
 
 QTEST_MAIN(RateEntryTest)

@@ -132,10 +132,11 @@ bool ListOnScreen(const QComboBox* dropDown) {
 // The drop-downs of both converters.
 struct DropDownAt {
     const char* window;
-    std::string_view name;
+    int index;  // in DropDowns()
+    const char* name;
 };
 constexpr DropDownAt kDropDowns[] = {
-    {"Form2", form2::kFrequency}, {"Form3", form3::kCurrentFrequency}, {"Form3", form3::kNewFrequency}};
+    {"Form2", 0, "frequency"}, {"Form3", 0, "current frequency"}, {"Form3", 1, "new frequency"}};
 
 }  // namespace
 
@@ -166,7 +167,10 @@ private slots:
 
 private:
     // Shows the window named "Form1", "Form2" or "Form3" and waits until it takes the pointer.
-    QWidget* ShowReady(const QString& name);
+    FormWindow* ShowReady(const QString& name);
+    converter::ConverterWindow* ShowReadyConverter(const QString& name) {
+        return static_cast<converter::ConverterWindow*>(ShowReady(name));
+    }
     // Sets the style of the windows opened from now on.
     static bool UseStyle(const QString& style);
 
@@ -198,8 +202,8 @@ void RealInputTest::cleanup() {
     UseStyle(startingStyle_);
 }
 
-QWidget* RealInputTest::ShowReady(const QString& name) {
-    QWidget* window = &Open(name);
+FormWindow* RealInputTest::ShowReady(const QString& name) {
+    FormWindow* window = &Open(name);
     if (!QTest::qWaitFor([window] { return ShownAlone(window); }, 5000)) return nullptr;
     return PointerReaches(*input_, window, BlankSpotOf(window)) ? window : nullptr;
 }
@@ -213,41 +217,44 @@ bool RealInputTest::UseStyle(const QString& style) {
 
 void RealInputTest::buttonsDoWhatTheySay_data() {
     QTest::addColumn<QString>("window");
-    QTest::addColumn<QString>("button");
+    QTest::addColumn<ControlOf>("button");
     // A window then shown alone, "end", or the result then shown ("" once cleared).
     QTest::addColumn<QString>("outcome");
     const QString end = QStringLiteral("end");
-    const auto name = [](std::string_view button) { return Name(button); };
-    QTest::newRow("menu: to nominal/effective") << "Form1" << name(form1::kToNominalEffective) << "Form2";
-    QTest::newRow("menu: to frequency change") << "Form1" << name(form1::kToFrequencyChange) << "Form3";
-    QTest::newRow("menu: end") << "Form1" << name(form1::kEnd) << end;
-    QTest::newRow("Form2: calcola") << "Form2" << name(form2::kCalculate) << "1,00%   effettivo   mensile";
-    QTest::newRow("Form2: pulisci") << "Form2" << name(form2::kClear) << "";
-    QTest::newRow("Form2: torna al menù") << "Form2" << name(form2::kBack) << "Form1";
-    QTest::newRow("Form2: end") << "Form2" << name(form2::kEnd) << end;
-    QTest::newRow("Form3: calcola") << "Form3" << name(form3::kCalculate) << "12,68%  effettivo  annuale";
-    QTest::newRow("Form3: pulisci") << "Form3" << name(form3::kClear) << "";
-    QTest::newRow("Form3: torna al menu") << "Form3" << name(form3::kBack) << "Form1";
-    QTest::newRow("Form3: end") << "Form3" << name(form3::kEnd) << end;
+    QTest::newRow("menu: to nominal/effective")
+        << "Form1" << Member<Form1>(&form1::Controls::toNominalEffective) << "Form2";
+    QTest::newRow("menu: to frequency change")
+        << "Form1" << Member<Form1>(&form1::Controls::toFrequencyChange) << "Form3";
+    QTest::newRow("menu: end") << "Form1" << Member<Form1>(&form1::Controls::end) << end;
+    QTest::newRow("Form2: calcola") << "Form2" << Member<Form2>(&form2::Controls::calculate)
+                                    << "1,00%   effettivo   mensile";
+    QTest::newRow("Form2: pulisci") << "Form2" << Member<Form2>(&form2::Controls::clear) << "";
+    QTest::newRow("Form2: torna al menù") << "Form2" << Member<Form2>(&form2::Controls::back) << "Form1";
+    QTest::newRow("Form2: end") << "Form2" << Member<Form2>(&form2::Controls::end) << end;
+    QTest::newRow("Form3: calcola") << "Form3" << Member<Form3>(&form3::Controls::calculate)
+                                    << "12,68%  effettivo  annuale";
+    QTest::newRow("Form3: pulisci") << "Form3" << Member<Form3>(&form3::Controls::clear) << "";
+    QTest::newRow("Form3: torna al menu") << "Form3" << Member<Form3>(&form3::Controls::back) << "Form1";
+    QTest::newRow("Form3: end") << "Form3" << Member<Form3>(&form3::Controls::end) << end;
 }
 
 // A converter holds a rate, monthly and (in Form3) yearly, and the result of
 // another rate, so that "calcola" has something to show and "pulisci" something to clear.
 void RealInputTest::buttonsDoWhatTheySay() {
     QFETCH(QString, window);
-    QFETCH(QString, button);
+    QFETCH(ControlOf, button);
     QFETCH(QString, outcome);
-    QWidget* shown = ShowReady(window);
+    FormWindow* shown = ShowReady(window);
     QVERIFY(shown);
-    if (window != QLatin1String("Form1")) {
-        const bool isForm2 = window == QLatin1String("Form2");
-        Control<QLineEdit>(shown, converter::kRate)->setText(isForm2 ? "12" : "1");
-        Control<QComboBox>(shown, isForm2 ? form2::kFrequency : form3::kCurrentFrequency)->setCurrentIndex(0);
-        if (!isForm2) Control<QComboBox>(shown, form3::kNewFrequency)->setCurrentIndex(5);
-        Control<QLabel>(shown, converter::kResult)->setText(QStringLiteral("3,00%   effettivo   semestrale"));
+    if (auto* converter = dynamic_cast<converter::ConverterWindow*>(shown)) {
+        const QList<QComboBox*> dropDowns = DropDowns(converter);
+        converter->ui().rate->setText(dropDowns.size() == 1 ? "12" : "1");
+        dropDowns.front()->setCurrentIndex(0);
+        if (dropDowns.size() > 1) dropDowns.back()->setCurrentIndex(5);
+        converter->ui().result->setText(QStringLiteral("3,00%   effettivo   semestrale"));
     }
 
-    QVERIFY(Click(*input_, Control(shown, button)));
+    QVERIFY(Click(*input_, button(*shown)));
     if (outcome.startsWith(QLatin1String("Form"))) {
         QTRY_VERIFY_WITH_TIMEOUT(VisibleWindowsNow().value(0) &&
                                      VisibleWindowsNow().value(0)->objectName() == outcome &&
@@ -256,10 +263,10 @@ void RealInputTest::buttonsDoWhatTheySay() {
     } else if (outcome == QLatin1String("end")) {
         QTRY_COMPARE(recorder_->endRequests, 1);
     } else {
-        auto* result = Control<QLabel>(shown, converter::kResult);
-        QTRY_COMPARE(result->text(), InRegionalSettings(outcome));
+        const converter::Controls& ui = AsConverter(*shown).ui();
+        QTRY_COMPARE(ui.result->text(), InRegionalSettings(outcome));
         if (outcome.isEmpty()) {
-            QCOMPARE(Control<QLineEdit>(shown, converter::kRate)->text(), QString());
+            QCOMPARE(ui.rate->text(), QString());
             for (QComboBox* dropDown : shown->findChildren<QComboBox*>()) {
                 QCOMPARE(dropDown->currentIndex(), -1);
                 QCOMPARE(dropDown->currentText(), QString());
@@ -271,22 +278,21 @@ void RealInputTest::buttonsDoWhatTheySay() {
 }
 
 void RealInputTest::optionsTakeAClick_data() {
-    QTest::addColumn<QString>("option");
-    QTest::addColumn<QString>("other");
-    QTest::newRow("Effettivo") << Name(form2::kEffective) << Name(form2::kNominal);
-    QTest::newRow("Nominale") << Name(form2::kNominal) << Name(form2::kEffective);
+    QTest::addColumn<bool>("effective");  // the option clicked, the other one checked before
+    QTest::newRow("Effettivo") << true;
+    QTest::newRow("Nominale") << false;
 }
 
 void RealInputTest::optionsTakeAClick() {
-    QFETCH(QString, option);
-    QFETCH(QString, other);
-    QWidget* form2 = ShowReady(QStringLiteral("Form2"));
+    QFETCH(bool, effective);
+    auto* form2 = static_cast<Form2*>(ShowReady(QStringLiteral("Form2")));
     QVERIFY(form2);
-    auto* clicked = Control<QRadioButton>(form2, option);
-    Control<QRadioButton>(form2, other)->setChecked(true);
+    QRadioButton* clicked = effective ? form2->ui().effective : form2->ui().nominal;
+    QRadioButton* other = effective ? form2->ui().nominal : form2->ui().effective;
+    other->setChecked(true);
     QVERIFY(Click(*input_, clicked));
     QTRY_VERIFY(clicked->isChecked());
-    QVERIFY(!Control<QRadioButton>(form2, other)->isChecked());
+    QVERIFY(!other->isChecked());
     QCOMPARE(QApplication::focusWidget(), clicked);
 }
 
@@ -298,9 +304,9 @@ void RealInputTest::rateFieldTakesAClickAndTyping_data() {
 
 void RealInputTest::rateFieldTakesAClickAndTyping() {
     QFETCH(QString, window);
-    QWidget* shown = ShowReady(window);
+    converter::ConverterWindow* shown = ShowReadyConverter(window);
     QVERIFY(shown);
-    auto* rate = Control<QLineEdit>(shown, converter::kRate);
+    auto* rate = shown->ui().rate;
     QVERIFY(Click(*input_, rate));
     QTRY_COMPARE(QApplication::focusWidget(), rate);
     QVERIFY(input_->Type(QStringLiteral("12.5")));
@@ -311,15 +317,14 @@ void RealInputTest::rateFieldTakesAClickAndTyping() {
 void RealInputTest::dropDownsOpenOnAClickAndStayOpen_data() {
     QTest::addColumn<QString>("style");
     QTest::addColumn<QString>("window");
-    QTest::addColumn<QString>("dropDown");
+    QTest::addColumn<int>("dropDown");
     QTest::addColumn<bool>("onTheArrow");
     // Every style installed (Qt's, adwaita-qt's, qt6ct's): each draws a drop-down and places its list its own way.
     for (const QString& style : QStyleFactory::keys()) {
         for (const DropDownAt& at : kDropDowns) {
             for (const bool onTheArrow : {false, true}) {
-                QTest::addRow("%s %s/%s %s", qPrintable(style), at.window, at.name.data(),
-                              onTheArrow ? "arrow" : "field")
-                    << style << at.window << Name(at.name) << onTheArrow;
+                QTest::addRow("%s %s/%s %s", qPrintable(style), at.window, at.name, onTheArrow ? "arrow" : "field")
+                    << style << at.window << at.index << onTheArrow;
             }
         }
     }
@@ -330,12 +335,12 @@ void RealInputTest::dropDownsOpenOnAClickAndStayOpen_data() {
 void RealInputTest::dropDownsOpenOnAClickAndStayOpen() {
     QFETCH(QString, style);
     QFETCH(QString, window);
-    QFETCH(QString, dropDown);
+    QFETCH(int, dropDown);
     QFETCH(bool, onTheArrow);
     QVERIFY(UseStyle(style));
-    QWidget* shown = ShowReady(window);
+    converter::ConverterWindow* shown = ShowReadyConverter(window);
     QVERIFY(shown);
-    auto* opened = Control<QComboBox>(shown, dropDown);
+    QComboBox* opened = DropDowns(shown).at(dropDown);
 
     QVERIFY(onTheArrow ? Click(*input_, opened, ArrowOf(opened)) : Click(*input_, opened->lineEdit()));
     QTRY_VERIFY(ListOnScreen(opened));
@@ -353,11 +358,10 @@ void RealInputTest::dropDownsOpenOnAClickAndStayOpen() {
 void RealInputTest::entryChosenWithTheMouse_data() {
     QTest::addColumn<QString>("style");
     QTest::addColumn<QString>("window");
-    QTest::addColumn<QString>("dropDown");
+    QTest::addColumn<int>("dropDown");
     for (const QString& style : QStyleFactory::keys()) {
         for (const DropDownAt& at : kDropDowns) {
-            QTest::addRow("%s %s/%s", qPrintable(style), at.window, at.name.data())
-                << style << at.window << Name(at.name);
+            QTest::addRow("%s %s/%s", qPrintable(style), at.window, at.name) << style << at.window << at.index;
         }
     }
 }
@@ -366,11 +370,11 @@ void RealInputTest::entryChosenWithTheMouse_data() {
 void RealInputTest::entryChosenWithTheMouse() {
     QFETCH(QString, style);
     QFETCH(QString, window);
-    QFETCH(QString, dropDown);
+    QFETCH(int, dropDown);
     QVERIFY(UseStyle(style));
-    QWidget* shown = ShowReady(window);
+    converter::ConverterWindow* shown = ShowReadyConverter(window);
     QVERIFY(shown);
-    auto* opened = Control<QComboBox>(shown, dropDown);
+    QComboBox* opened = DropDowns(shown).at(dropDown);
 
     QVERIFY(Click(*input_, opened->lineEdit()));
     QTRY_VERIFY(ListOnScreen(opened));
@@ -398,11 +402,11 @@ void RealInputTest::boxGoesOnAClickOnOk() {
     QFETCH(QString, message);
     MakeWindowsWithRealMessageBoxes();
     windows_->Start();
-    QWidget* shown = ShowReady(window);
+    converter::ConverterWindow* shown = ShowReadyConverter(window);
     QVERIFY(shown);
     if (window == QLatin1String("Form3")) {
-        Control<QLineEdit>(shown, form3::kRate)->setText(QStringLiteral("1"));
-        Control<QComboBox>(shown, form3::kCurrentFrequency)->setCurrentIndex(0);
+        shown->ui().rate->setText(QStringLiteral("1"));
+        DropDowns(shown).front()->setCurrentIndex(0);
     }
 
     QString shownText;
@@ -420,7 +424,7 @@ void RealInputTest::boxGoesOnAClickOnOk() {
         if (!clickedOk) box->accept();
     });
     boxWatch.start(10);
-    QVERIFY(Click(*input_, Control(shown, CalculateButton(shown))));
+    QVERIFY(Click(*input_, shown->ui().calculate));
     QTRY_VERIFY(!shownText.isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(!OpenBox(), 3000);
     QVERIFY(clickedOk);
@@ -438,10 +442,10 @@ void RealInputTest::clicksSwitchBackAndForth() {
     QFETCH(int, pauseMs);
     Form1* menu = windows_->form1();
     for (int round = 0; round < 20; ++round) {
-        QVERIFY(ClickUntil(*input_, Control(menu, form1::kToNominalEffective),
+        QVERIFY(ClickUntil(*input_, menu->ui().toNominalEffective,
                            [this] { return windows_->form2() && ShownAlone(windows_->form2()); }));
         QTest::qWait(pauseMs);
-        QVERIFY(ClickUntil(*input_, Control(windows_->form2(), form2::kBack), [menu] { return ShownAlone(menu); }));
+        QVERIFY(ClickUntil(*input_, windows_->form2()->ui().back, [menu] { return ShownAlone(menu); }));
         QTest::qWait(pauseMs);
     }
 }
@@ -451,10 +455,10 @@ void RealInputTest::boxKeepsTheKeyboardAfterAClickBehindIt() {
     windows_ = std::make_unique<WindowSet>(toolkit::Platform{toolkit::ShowMessageBox, [] {}});
     windows_->Start();
     QTRY_VERIFY(ShownAlone(windows_->form1()));
-    QVERIFY(ClickUntil(*input_, Control(windows_->form1(), form1::kToNominalEffective),
+    QVERIFY(ClickUntil(*input_, windows_->form1()->ui().toNominalEffective,
                        [this] { return windows_->form2() && ShownAlone(windows_->form2()); }));
     Form2* form2 = windows_->form2();
-    auto* rate = Control<QLineEdit>(form2, form2::kRate);
+    auto* rate = form2->ui().rate;
     QVERIFY(ClickUntil(*input_, rate, [rate] { return QApplication::focusWidget() == rate; }));
 
     // The comma opens the box, whose loop runs until it is answered: the rest

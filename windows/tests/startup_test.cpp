@@ -6,7 +6,9 @@
 #include "windowset.h"
 
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
+#include <QPushButton>
 #include <QResource>
 #include <QTest>
 #include <QWindow>
@@ -29,11 +31,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (!painted && event->type() == QEvent::Paint && watched->objectName() == QStringLiteral("Form1")) {
             painted = true;
-            const auto* menu = static_cast<QWidget*>(watched);
-            for (std::string_view name :
-                 {form1::kToNominalEffective, form1::kEnd, form1::kToFrequencyChange, form1::kCredits}) {
-                const auto* control = menu->findChild<QWidget*>(Name(name));
-                if (!control || !control->isVisible()) missingControls << Name(name);
+            const form1::Controls& menu = static_cast<const Form1*>(watched)->ui();
+            for (const QWidget* control : std::initializer_list<const QWidget*>{menu.toNominalEffective, menu.end,
+                                                                                menu.toFrequencyChange, menu.credits}) {
+                if (!control->isVisible()) missingControls << control->objectName();
             }
         }
         return false;
@@ -101,7 +102,7 @@ void StartupTest::firstFrameIsTheFinishedMenu() {
     windows.Start();
     QTRY_VERIFY(watcher.painted);
     QCOMPARE(watcher.missingControls, QStringList());
-    QCOMPARE(windows.form1()->focusWidget(), Control(windows.form1(), form1::kToNominalEffective));
+    QCOMPARE(windows.form1()->focusWidget(), windows.form1()->ui().toNominalEffective);
     // The picture is in place too, over the window's background.
     const QImage png(QStringLiteral(":/assets/menu.png"));
     QImage expected(png.size(), QImage::Format_RGB32);

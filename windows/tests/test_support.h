@@ -1,6 +1,6 @@
 // What the window tests share: a platform that records instead of showing,
-// the windows opened by name, controls found by their named constants, input
-// given as a person would give it, and what is on screen.
+// the windows opened by name and started for each test, controls picked by
+// their members, input given as a person would give it, and what is on screen.
 #pragma once
 
 #include <QAbstractItemView>
@@ -26,6 +26,7 @@
 #include <QWindow>
 
 #include "between_frames.h"
+#include "captions.h"
 #include "form1.h"
 #include "form2.h"
 #include "form3.h"
@@ -33,6 +34,7 @@
 #include "toolkit.h"
 #include "windowset.h"
 
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -68,12 +70,18 @@ Widget* Control(QWidget* window, const QString& name) {
     return Control<Widget>(window, std::string_view(name.toUtf8().constData()));
 }
 
-// The converters' buttons that play the same part under different names.
-inline std::string_view CalculateButton(const QWidget* converter) {
-    return converter->objectName() == QLatin1String("Form2") ? form2::kCalculate : form3::kCalculate;
+// A control of a window, for the rows of a test table, made before the windows are.
+using ControlOf = std::function<QWidget*(const FormWindow&)>;
+
+// The control that member of Form's controls holds.
+template <class Form, class Controls, class Widget>
+ControlOf Member(Widget* Controls::*member) {
+    return [member](const FormWindow& window) -> QWidget* { return static_cast<const Form&>(window).ui().*member; };
 }
-inline std::string_view BackButton(const QWidget* converter) {
-    return converter->objectName() == QLatin1String("Form2") ? form2::kBack : form3::kBack;
+
+// A control that no member holds, by its objectName.
+inline ControlOf Named(const char* name) {
+    return [name](const FormWindow& window) -> QWidget* { return Control(const_cast<FormWindow*>(&window), name); };
 }
 
 // The program windows visible at this moment, in the middle of a switch too.
@@ -132,17 +140,34 @@ inline QList<QMessageBox*> OpenMessageBoxes() {
     return boxes;
 }
 
-// The menu's button that leads to the converter named form.
-inline std::string_view MenuButtonTo(const QString& form) {
-    return form == QLatin1String("Form2") ? form1::kToNominalEffective : form1::kToFrequencyChange;
+// The menu's button that leads to the converter named "Form2" or "Form3".
+inline QPushButton* MenuButtonTo(const Form1& menu, const QString& form) {
+    return form == QLatin1String("Form2") ? menu.ui().toNominalEffective : menu.ui().toFrequencyChange;
 }
 
 // Clicks the menu's button to the converter named form, which must then be the window shown.
-inline QWidget* OpenConverter(WindowSet& windows, const QString& form) {
-    Control<QPushButton>(windows.form1(), MenuButtonTo(form))->click();
-    QWidget* converter = VisibleWindows().value(0);
+inline converter::ConverterWindow* OpenConverter(WindowSet& windows, const QString& form) {
+    MenuButtonTo(*windows.form1(), form)->click();
+    auto* converter = dynamic_cast<converter::ConverterWindow*>(VisibleWindows().value(0));
     if (!converter || converter->objectName() != form) qFatal("%s did not open", qPrintable(form));
     return converter;
+}
+
+inline converter::ConverterWindow& AsConverter(FormWindow& window) {
+    return dynamic_cast<converter::ConverterWindow&>(window);
+}
+
+// The "end" button every window has.
+inline QPushButton* EndButton(FormWindow& window) {
+    if (auto* menu = dynamic_cast<Form1*>(&window)) return menu->ui().end;
+    return AsConverter(window).ui().end;
+}
+
+// A converter's drop-downs, in the order of its table.
+inline QList<QComboBox*> DropDowns(const converter::ConverterWindow* converter) {
+    if (const auto* form2 = dynamic_cast<const Form2*>(converter)) return {form2->ui().frequency};
+    const form3::Controls& form3 = static_cast<const Form3*>(converter)->ui();
+    return {form3.currentFrequency, form3.newFrequency};
 }
 
 // The windows of one test function, made by its init() and removed by its
@@ -182,6 +207,19 @@ protected:
     std::unique_ptr<WindowSet> windows_;
 };
 
+// A test whose every function starts with the window set started on a
+// recording platform, and leaves no window behind.
+class StartedWindowsTest : public QObject, protected WindowsFixture {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        MakeWindows();
+        windows_->Start();
+    }
+    void cleanup() { RemoveWindows(); }
+};
+
 // Expected texts are written with the Italian comma.
 inline QString InRegionalSettings(QString text) {
     return text.replace(QLatin1Char(','), QLocale::system().decimalPoint());
@@ -195,8 +233,7 @@ inline void Pick(QComboBox* dropDown, int index) {
     QTRY_VERIFY(!list->isVisible());
 }
 
-inline void Type(QWidget* window, std::string_view name, const QString& text) {
-    auto* entry = Control<QLineEdit>(window, name);
+inline void Type(QLineEdit* entry, const QString& text) {
     entry->clear();
     QTest::keyClicks(entry, text);
 }
@@ -313,3 +350,5 @@ inline void Paste(QLineEdit* entry, const QString& route, const QString& text) {
 }
 
 }  // namespace test_support
+
+Q_DECLARE_METATYPE(test_support::ControlOf)

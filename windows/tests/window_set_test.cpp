@@ -20,12 +20,10 @@
 
 using namespace test_support;
 
-class WindowSetTest : public QObject, protected WindowsFixture {
+class WindowSetTest : public StartedWindowsTest {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
     void startsOnTheMaximisedMenu();
     void menuLeadsToEachConverterAndBack_data();
     void menuLeadsToEachConverterAndBack();
@@ -41,22 +39,14 @@ private slots:
     void endingStopsTheProcess();
 };
 
-void WindowSetTest::init() {
-    MakeWindows();
-    windows_->Start();
-}
-
-void WindowSetTest::cleanup() { RemoveWindows(); }
-
 void WindowSetTest::startsOnTheMaximisedMenu() {
     QCOMPARE(VisibleWindows(), QList<QWidget*>{windows_->form1()});
     QTRY_VERIFY(FillsItsScreen(windows_->form1()));
     QCOMPARE(windows_->form1()->windowTitle(), QStringLiteral("menù"));
-    QCOMPARE(windows_->form1()->focusWidget(), Control(windows_->form1(), form1::kToNominalEffective));
+    QCOMPARE(windows_->form1()->focusWidget(), windows_->form1()->ui().toNominalEffective);
     QVERIFY(!windows_->form2());
     QVERIFY(!windows_->form3());
-    QCOMPARE(Control<QLabel>(windows_->form1(), form1::kCredits)->text(),
-             QStringLiteral("lavoro svolto da: la squadra di Brivatto"));
+    QCOMPARE(windows_->form1()->ui().credits->text(), QStringLiteral("lavoro svolto da: la squadra di Brivatto"));
 }
 
 void WindowSetTest::menuLeadsToEachConverterAndBack_data() {
@@ -72,18 +62,18 @@ void WindowSetTest::menuLeadsToEachConverterAndBack() {
     QFETCH(QString, form);
     QFETCH(QString, backCaption);
     Form1* menu = windows_->form1();
-    QWidget* converter = nullptr;
+    converter::ConverterWindow* converter = nullptr;
     for (int round = 0; round < 2; ++round) {
-        Control<QPushButton>(menu, MenuButtonTo(form))->click();
+        MenuButtonTo(*menu, form)->click();
         QList<QWidget*> visible = VisibleWindows();
         QCOMPARE(visible.size(), 1);
-        if (!converter) converter = visible.front();
+        if (!converter) converter = dynamic_cast<converter::ConverterWindow*>(visible.front());
         QCOMPARE(visible.front(), converter);  // loaded once, kept
-        QVERIFY(converter != menu);
+        QVERIFY(converter != static_cast<QWidget*>(menu));
         QCOMPARE(converter->windowTitle(), QStringLiteral("convertitore"));
         QTRY_VERIFY(FillsItsScreen(converter));
 
-        auto* back = Control<QPushButton>(converter, BackButton(converter));
+        auto* back = converter->ui().back;
         QCOMPARE(back->text(), backCaption);
         back->click();
         QCOMPARE(VisibleWindows(), QList<QWidget*>{menu});
@@ -92,17 +82,17 @@ void WindowSetTest::menuLeadsToEachConverterAndBack() {
 
 void WindowSetTest::typedRateSurvivesTheMenu() {
     Form2& form2 = OpenForm2();
-    Type(&form2, form2::kRate, QStringLiteral("7.25"));
-    Pick(Control<QComboBox>(&form2, form2::kFrequency), 3);
-    Control<QPushButton>(&form2, form2::kCalculate)->click();
-    const QString result = Control<QLabel>(&form2, form2::kResult)->text();
-    Control<QPushButton>(&form2, form2::kBack)->click();
+    Type(form2.ui().rate, QStringLiteral("7.25"));
+    Pick(form2.ui().frequency, 3);
+    form2.ui().calculate->click();
+    const QString result = form2.ui().result->text();
+    form2.ui().back->click();
     QTRY_VERIFY(!form2.isVisible());
 
     QCOMPARE(&OpenForm2(), &form2);
-    QCOMPARE(Control<QLineEdit>(&form2, form2::kRate)->text(), QStringLiteral("7.25"));
-    QCOMPARE(Control<QComboBox>(&form2, form2::kFrequency)->currentIndex(), 3);
-    QCOMPARE(Control<QLabel>(&form2, form2::kResult)->text(), result);
+    QCOMPARE(form2.ui().rate->text(), QStringLiteral("7.25"));
+    QCOMPARE(form2.ui().frequency->currentIndex(), 3);
+    QCOMPARE(form2.ui().result->text(), result);
 }
 
 void WindowSetTest::switchKeepsAWindowOnScreen_data() {
@@ -116,15 +106,16 @@ void WindowSetTest::switchKeepsAWindowOnScreen() {
     Form1* menu = windows_->form1();
     QVERIFY(QTest::qWaitForWindowExposed(menu));
     for (int round = 0; round < 2; ++round) {  // loading the converter, then showing it again
-        Control<QPushButton>(menu, MenuButtonTo(form))->click();
+        MenuButtonTo(*menu, form)->click();
         QVERIFY2(WindowsOnScreen() >= 1, "the menu went before the converter came");
         const QList<QWidget*> shown = VisibleWindows();
         QCOMPARE(shown.size(), 1);
-        QWidget* converter = shown.front();
+        auto* converter = dynamic_cast<converter::ConverterWindow*>(shown.front());
+        QVERIFY(converter);
         QCOMPARE(converter->objectName(), form);
         QVERIFY(converter->windowHandle()->isExposed());
 
-        Control<QPushButton>(converter, BackButton(converter))->click();
+        converter->ui().back->click();
         QVERIFY2(WindowsOnScreen() >= 1, "the converter went before the menu came");
         QCOMPARE(VisibleWindows(), QList<QWidget*>{menu});
         QVERIFY(menu->windowHandle()->isExposed());
@@ -147,19 +138,20 @@ void WindowSetTest::backAndForthQuicklyLeavesOneWindow() {
     // Each click goes to a window the user can see at that moment.
     struct Step {
         const char* window;
-        std::string_view button;
+        const char* button;
+        ControlOf control;
     };
-    const Step toForm2{"Form1", form1::kToNominalEffective};
-    const Step toForm3{"Form1", form1::kToFrequencyChange};
-    const Step back2{"Form2", form2::kBack};
-    const Step back3{"Form3", form3::kBack};
+    const Step toForm2{"Form1", "to nominal-effective", Member<Form1>(&form1::Controls::toNominalEffective)};
+    const Step toForm3{"Form1", "to frequency change", Member<Form1>(&form1::Controls::toFrequencyChange)};
+    const Step back2{"Form2", "back", Member<Form2>(&form2::Controls::back)};
+    const Step back3{"Form3", "back", Member<Form3>(&form3::Controls::back)};
     for (const Step& road : {toForm2, back2, toForm3, back3, toForm2, back2, toForm2, back2, toForm3, back3}) {
-        const QByteArray where = road.window + QByteArray(" ") + Name(road.button).toUtf8();
+        const QByteArray where = road.window + QByteArray(" ") + road.button;
         const char* step = where.constData();
         bool clicked = false;
         for (QWidget* shown : VisibleWindowsNow()) {
             if (clicked || shown->objectName() != QLatin1String(road.window)) continue;
-            Control<QPushButton>(shown, road.button)->click();
+            qobject_cast<QPushButton*>(road.control(*static_cast<FormWindow*>(shown)))->click();
             clicked = true;
         }
         QVERIFY2(clicked, qPrintable(road.window + QStringLiteral(" is not shown")));
@@ -179,8 +171,8 @@ void WindowSetTest::windowThatIsNeverExposedStillReplacesTheOld() {
     struct SwallowExpose : QObject {
         bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::Expose; }
     } swallow;
-    QWidget* converter = OpenConverter(*windows_, QStringLiteral("Form2"));
-    Control<QPushButton>(converter, form2::kBack)->click();
+    auto* converter = OpenConverter(*windows_, QStringLiteral("Form2"));
+    converter->ui().back->click();
     QCOMPARE(VisibleWindows(), QList<QWidget*>{windows_->form1()});
     QTest::qWait(50);  // the unexpose event of the hidden converter is delivered
     QVERIFY(!converter->windowHandle()->isExposed());
@@ -188,7 +180,7 @@ void WindowSetTest::windowThatIsNeverExposedStillReplacesTheOld() {
     QApplication::instance()->installEventFilter(&swallow);
     QElapsedTimer clock;
     clock.start();
-    Control<QPushButton>(windows_->form1(), form1::kToNominalEffective)->click();
+    windows_->form1()->ui().toNominalEffective->click();
     QCOMPARE(VisibleWindowsNow().size(), 2);
     QTRY_COMPARE_WITH_TIMEOUT(VisibleWindowsNow(), QList<QWidget*>{converter}, 2000);
     QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed()) + QStringLiteral(" ms")));
@@ -211,14 +203,14 @@ void WindowSetTest::accessiblePressWaitsForTheMessageBox() {
     QFETCH(QString, pressed);
     MakeWindowsWithRealMessageBoxes();
     windows_->Start();
-    QWidget* converter = OpenConverter(*windows_, form);
-    Type(converter, converter::kRate, QStringLiteral("5"));  // no frequency picked: calcola asks for one
-    // Both converters name "end" and "pulisci" alike.
-    const std::string_view name = pressed == QLatin1String("calcola") ? CalculateButton(converter)
-                                  : pressed == QLatin1String("back")  ? BackButton(converter)
-                                  : pressed == QLatin1String("end")   ? converter::kEnd
-                                                                      : form2::kClear;
-    QAccessibleInterface* target = QAccessible::queryAccessibleInterface(Control(converter, name));
+    auto* converter = OpenConverter(*windows_, form);
+    Type(converter->ui().rate, QStringLiteral("5"));  // no frequency picked: calcola asks for one
+    const converter::Controls& ui = converter->ui();
+    QPushButton* button = pressed == QLatin1String("calcola") ? ui.calculate
+                          : pressed == QLatin1String("back")  ? ui.back
+                          : pressed == QLatin1String("end")   ? ui.end
+                                                              : ui.clear;
+    QAccessibleInterface* target = QAccessible::queryAccessibleInterface(button);
     QVERIFY(target && target->actionInterface());
 
     QList<int> boxesSeen;
@@ -229,7 +221,7 @@ void WindowSetTest::accessiblePressWaitsForTheMessageBox() {
         QTest::qWait(400);  // the press takes effect after 100 ms
         boxesSeen << static_cast<int>(OpenMessageBoxes().size());
         windowsSeen = VisibleWindowsNow();
-        rateSeen = Control<QLineEdit>(converter, converter::kRate)->text();
+        rateSeen = converter->ui().rate->text();
         for (QMessageBox* box : OpenMessageBoxes()) box->button(QMessageBox::Ok)->click();
     });
     QTimer unstick;  // a stuck test fails instead of hanging
@@ -238,7 +230,7 @@ void WindowSetTest::accessiblePressWaitsForTheMessageBox() {
         for (QMessageBox* box : OpenMessageBoxes()) box->button(QMessageBox::Ok)->click();
     });
     unstick.start(5000);
-    Control<QPushButton>(converter, CalculateButton(converter))->click();
+    converter->ui().calculate->click();
 
     QCOMPARE(boxesSeen, QList<int>{1});
     QCOMPARE(windowsSeen, QList<QWidget*>{converter});
@@ -256,7 +248,7 @@ void WindowSetTest::accessiblePressWaitsForTheMessageBox() {
     } else if (pressed == QLatin1String("back")) {
         QTRY_COMPARE(VisibleWindowsNow(), QList<QWidget*>{windows_->form1()});
     } else if (pressed == QLatin1String("pulisci")) {
-        QTRY_COMPARE(Control<QLineEdit>(converter, converter::kRate)->text(), QString());
+        QTRY_COMPARE(converter->ui().rate->text(), QString());
     }
 }
 
