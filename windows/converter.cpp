@@ -44,15 +44,16 @@ FormDesign ConverterDesign(const QString& objectName, std::span<const form_layou
             .endButton = kEnd};
 }
 
-ConverterWindow::ConverterWindow(const FormDesign& design, Navigation& navigation, std::string_view calculateButton,
-                                 std::string_view backButton)
-    : FormWindow(design, navigation.platform().endProgram),
+ConverterWindow::ConverterWindow(const FormDesign& design, Navigation& navigation, const toolkit::Platform& platform,
+                                 std::string_view calculateButton, std::string_view backButton)
+    : FormWindow(design, platform.endProgram),
       navigation_(navigation),
+      platform_(platform),
       calculate_(controls().get<QAbstractButton>(calculateButton)) {
     toolkit::OnClick(calculate_, this, [this] { CalculateAndShow(); });
     toolkit::OnClick(controls().get<QAbstractButton>(kClear), this, [this] { Clear(); });
     toolkit::OnClick(controls().get<QAbstractButton>(backButton), this, [this] { navigation_.ShowMenu(); });
-    rate_entry::Guard(controls().get<QLineEdit>(kRate), navigation_.platform());
+    rate_entry::Guard(controls().get<QLineEdit>(kRate), platform_);
 }
 
 // The last guard of the rate: a text its field would refuse is never computed,
@@ -61,7 +62,7 @@ ConverterWindow::ConverterWindow(const FormDesign& design, Navigation& navigatio
 // what is still there, is read.
 void ConverterWindow::CalculateAndShow() {
     if (const std::optional<QString> refusal = rate_entry::Refusal(controls().get<QLineEdit>(kRate)->text())) {
-        navigation_.platform().showMessage(this, *refusal);
+        platform_.showMessage(this, *refusal);
     } else {
         ShowOutcome(Calculate());
     }
@@ -78,7 +79,7 @@ void ConverterWindow::ShowOutcome(const calc::Outcome& outcome) {
         result->setLine(text);
         announcement::Answer(calculate_, text);
     } else {
-        navigation_.platform().showMessage(this, text);
+        platform_.showMessage(this, text);
     }
 }
 

@@ -16,6 +16,9 @@
 class Navigation;
 class QAbstractButton;
 class QComboBox;
+namespace toolkit {
+struct Platform;
+}
 
 namespace converter {
 
@@ -37,8 +40,8 @@ FormDesign ConverterDesign(const QString& objectName, std::span<const form_layou
 // shows the menu, and the rate field holds only what rate_entry lets in.
 class ConverterWindow : public FormWindow {
 public:
-    ConverterWindow(const FormDesign& design, Navigation& navigation, std::string_view calculateButton,
-                    std::string_view backButton);
+    ConverterWindow(const FormDesign& design, Navigation& navigation, const toolkit::Platform& platform,
+                    std::string_view calculateButton, std::string_view backButton);
 
 protected:
     // The window's calculation on what its controls hold now.
@@ -50,6 +53,7 @@ private:
     void Clear();
 
     Navigation& navigation_;
+    const toolkit::Platform& platform_;
     QAbstractButton* calculate_;
 };
 

@@ -36,14 +36,14 @@ std::vector<ControlSpec> Layout(std::string_view credits) {
 
 }  // namespace
 
-Form1::Form1(Navigation& navigation)
+Form1::Form1(Navigation& navigation, const toolkit::Platform& platform)
     : FormWindow({.objectName = QStringLiteral("Form1"),
                   .title = QStringLiteral("menù"),
                   .pictureName = QStringLiteral(":/assets/menu"),
                   .clientTwips = QSize(10410, 7590),
                   .controls = Layout(Credits()),
                   .endButton = form1::kEnd},
-                 navigation.platform().endProgram) {
+                 platform.endProgram) {
     toolkit::OnClick(controls().get<QPushButton>(form1::kToNominalEffective), this,
                      [&navigation] { navigation.ShowNominalEffective(); });
     toolkit::OnClick(controls().get<QPushButton>(form1::kToFrequencyChange), this,

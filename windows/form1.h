@@ -6,6 +6,9 @@
 #include <string_view>
 
 class Navigation;
+namespace toolkit {
+struct Platform;
+}
 
 namespace form1 {
 inline constexpr std::string_view kToNominalEffective = "Command1";
@@ -16,5 +19,5 @@ inline constexpr std::string_view kCredits = "Label1";
 
 class Form1 : public FormWindow {
 public:
-    explicit Form1(Navigation& navigation);
+    Form1(Navigation& navigation, const toolkit::Platform& platform);
 };

@@ -54,8 +54,9 @@ std::vector<ControlSpec> Layout() {
 
 }  // namespace
 
-Form2::Form2(Navigation& navigation)
-    : ConverterWindow(converter::ConverterDesign(QStringLiteral("Form2"), Layout()), navigation, kCalculate, kBack) {}
+Form2::Form2(Navigation& navigation, const toolkit::Platform& platform)
+    : ConverterWindow(converter::ConverterDesign(QStringLiteral("Form2"), Layout()), navigation, platform, kCalculate,
+                      kBack) {}
 
 calc::Outcome Form2::Calculate() const {
     const bool nominal = controls().get<QRadioButton>(kNominal)->isChecked();

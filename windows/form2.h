@@ -21,7 +21,7 @@ inline constexpr std::string_view kResult = converter::kResult;
 
 class Form2 : public converter::ConverterWindow {
 public:
-    explicit Form2(Navigation& navigation);
+    Form2(Navigation& navigation, const toolkit::Platform& platform);
 
 private:
     calc::Outcome Calculate() const override;

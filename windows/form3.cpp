@@ -53,8 +53,9 @@ std::vector<ControlSpec> Layout() {
 
 }  // namespace
 
-Form3::Form3(Navigation& navigation)
-    : ConverterWindow(converter::ConverterDesign(QStringLiteral("Form3"), Layout()), navigation, kCalculate, kBack) {}
+Form3::Form3(Navigation& navigation, const toolkit::Platform& platform)
+    : ConverterWindow(converter::ConverterDesign(QStringLiteral("Form3"), Layout()), navigation, platform, kCalculate,
+                      kBack) {}
 
 calc::Outcome Form3::Calculate() const {
     const std::optional<std::string> current = converter::SelectedEntry(controls().get<QComboBox>(kCurrentFrequency));

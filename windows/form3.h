@@ -20,7 +20,7 @@ inline constexpr std::string_view kResult = converter::kResult;
 
 class Form3 : public converter::ConverterWindow {
 public:
-    explicit Form3(Navigation& navigation);
+    Form3(Navigation& navigation, const toolkit::Platform& platform);
 
 private:
     calc::Outcome Calculate() const override;
