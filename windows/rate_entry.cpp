@@ -193,9 +193,9 @@ private:
     }
 
     // Keeps the last text the field held, and puts it back for a refused one.
+    // A refused edit the field undid leaves no mark for the next change.
     void Follow(const QString& text) {
-        if (text == refused_) {
-            refused_.reset();
+        if (std::exchange(refused_, std::nullopt) == text) {
             entry_->setText(held_);
         } else {
             held_ = text;
