@@ -39,6 +39,7 @@ struct Outcome {
     bool operator==(const Outcome&) const = default;
 };
 
+// The messages a conversion gives instead of a result, worded only here.
 inline constexpr std::string_view kAskForRate = "inserisci il tasso";
 inline constexpr std::string_view kAskForFrequency = "scegliere frequenza";
 inline constexpr std::string_view kNotComputable = "risultato non calcolabile con il tasso inserito";

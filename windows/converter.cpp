@@ -52,14 +52,16 @@ Controls Bind(const form_layout::Controls& built, std::string_view calculate, st
 }
 
 ConverterWindow::ConverterWindow(const QString& objectName, std::span<const form_layout::ControlSpec> table,
-                                 Navigation& navigation)
+                                 Navigation& navigation,
+                                 const toolkit::Platform& platform)
     : FormWindow({.objectName = objectName,
                   .title = QStringLiteral("convertitore"),
                   .pictureName = QStringLiteral(":/assets/converter"),
                   .clientTwips = QSize(4680, 3090),
                   .controls = table},
-                 navigation.platform().endProgram),
-      navigation_(navigation) {}
+                 platform.endProgram),
+      navigation_(navigation),
+      platform_(platform) {}
 
 void ConverterWindow::Connect(const Controls& shared) {
     shared_ = &shared;
@@ -67,7 +69,7 @@ void ConverterWindow::Connect(const Controls& shared) {
     toolkit::OnClick(shared.calculate, this, [this] { CalculateAndShow(); });
     toolkit::OnClick(shared.clear, this, [this] { Clear(); });
     toolkit::OnClick(shared.back, this, [this] { navigation_.ShowMenu(); });
-    rate_entry::Guard(shared.rate, navigation_.platform());
+    rate_entry::Guard(shared.rate, platform_);
 }
 
 // The last guard of the rate: a text its field would refuse is never computed,
@@ -76,7 +78,7 @@ void ConverterWindow::Connect(const Controls& shared) {
 // what is still there, is read.
 void ConverterWindow::CalculateAndShow() {
     if (const std::optional<QString> refusal = rate_entry::Refusal(shared_->rate->text())) {
-        navigation_.platform().showMessage(this, *refusal);
+        platform_.showMessage(this, *refusal);
     } else {
         ShowOutcome(Calculate());
     }
@@ -92,7 +94,7 @@ void ConverterWindow::ShowOutcome(const calc::Outcome& outcome) {
         shared_->result->setLine(text);
         announcement::Answer(shared_->calculate, text);
     } else {
-        navigation_.platform().showMessage(this, text);
+        platform_.showMessage(this, text);
     }
 }
 

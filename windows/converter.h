@@ -23,6 +23,10 @@ namespace captions {
 class ResultLabel;
 }
 
+namespace toolkit {
+struct Platform;
+}
+
 namespace converter {
 
 // The names the converters' tables give the controls that play the same part in both.
@@ -60,7 +64,8 @@ public:
     const Controls& ui() const { return *shared_; }
 
 protected:
-    ConverterWindow(const QString& objectName, std::span<const form_layout::ControlSpec> table, Navigation& navigation);
+    ConverterWindow(const QString& objectName, std::span<const form_layout::ControlSpec> table, Navigation& navigation,
+                    const toolkit::Platform& platform);
 
     // Makes the shared controls work, once the window has bound them.
     void Connect(const Controls& shared);
@@ -74,6 +79,7 @@ private:
     void Clear();
 
     Navigation& navigation_;
+    const toolkit::Platform& platform_;
     const Controls* shared_ = nullptr;
 };
 
@@ -86,8 +92,8 @@ public:
 
 protected:
     Converter(const QString& objectName, std::span<const form_layout::ControlSpec> table, Navigation& navigation,
-              Ui (*bind)(const form_layout::Controls&))
-        : ConverterWindow(objectName, table, navigation), ui_(bind(controls())) {
+              const toolkit::Platform& platform, Ui (*bind)(const form_layout::Controls&))
+        : ConverterWindow(objectName, table, navigation, platform), ui_(bind(controls())) {
         Connect(ui_);
     }
 

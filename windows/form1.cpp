@@ -49,13 +49,13 @@ form1::Controls Bind(const form_layout::Controls& built) {
 
 }  // namespace
 
-Form1::Form1(Navigation& navigation)
+Form1::Form1(Navigation& navigation, const toolkit::Platform& platform)
     : FormWindow({.objectName = QStringLiteral("Form1"),
                   .title = QStringLiteral("menù"),
                   .pictureName = QStringLiteral(":/assets/menu"),
                   .clientTwips = QSize(10410, 7590),
                   .controls = Layout(Credits())},
-                 navigation.platform().endProgram),
+                 platform.endProgram),
       ui_(Bind(controls())) {
     EndProgramOn(ui_.end);
     toolkit::OnClick(ui_.toNominalEffective, this, [&navigation] { navigation.ShowNominalEffective(); });

@@ -6,6 +6,9 @@
 class Navigation;
 class QLabel;
 class QPushButton;
+namespace toolkit {
+struct Platform;
+}
 
 namespace form1 {
 // The menu's controls, each by the part it plays.
@@ -19,7 +22,7 @@ struct Controls {
 
 class Form1 : public FormWindow {
 public:
-    explicit Form1(Navigation& navigation);
+    Form1(Navigation& navigation, const toolkit::Platform& platform);
 
     const form1::Controls& ui() const { return ui_; }
 

@@ -67,7 +67,8 @@ form2::Controls Bind(const form_layout::Controls& built) {
 
 }  // namespace
 
-Form2::Form2(Navigation& navigation) : Converter(QStringLiteral("Form2"), Layout(), navigation, Bind) {}
+Form2::Form2(Navigation& navigation, const toolkit::Platform& platform)
+    : Converter(QStringLiteral("Form2"), Layout(), navigation, platform, Bind) {}
 
 calc::Outcome Form2::Calculate() const {
     const bool nominal = ui().nominal->isChecked();

@@ -18,7 +18,7 @@ struct Controls : converter::Controls {
 
 class Form2 : public converter::Converter<form2::Controls> {
 public:
-    explicit Form2(Navigation& navigation);
+    Form2(Navigation& navigation, const toolkit::Platform& platform);
 
 private:
     calc::Outcome Calculate() const override;

@@ -65,7 +65,8 @@ form3::Controls Bind(const form_layout::Controls& built) {
 
 }  // namespace
 
-Form3::Form3(Navigation& navigation) : Converter(QStringLiteral("Form3"), Layout(), navigation, Bind) {}
+Form3::Form3(Navigation& navigation, const toolkit::Platform& platform)
+    : Converter(QStringLiteral("Form3"), Layout(), navigation, platform, Bind) {}
 
 calc::Outcome Form3::Calculate() const {
     const std::optional<std::string> current = converter::SelectedEntry(ui().currentFrequency);

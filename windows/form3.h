@@ -16,7 +16,7 @@ struct Controls : converter::Controls {
 
 class Form3 : public converter::Converter<form3::Controls> {
 public:
-    explicit Form3(Navigation& navigation);
+    Form3(Navigation& navigation, const toolkit::Platform& platform);
 
 private:
     calc::Outcome Calculate() const override;

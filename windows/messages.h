@@ -1,5 +1,6 @@
 // The texts the windows and the start-up tell the user, each in one place.
-// The calculations' own messages come with their outcome.
+// The calculations' own messages are calc's (rates.h) and come with their
+// outcome; none is worded here again.
 #pragma once
 
 #include <QString>

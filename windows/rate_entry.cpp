@@ -116,43 +116,55 @@ bool TypesText(const QKeyEvent& key) {
     return QChar::isPrint(first) || QChar::category(first) == QChar::Other_Format;
 }
 
-// Every change of the field's text comes here: typing, pastes, drops, input
-// methods, and text set whole by assistive technologies.
+// Decides whether a text may stand in the field, and records why not; it
+// tells nobody. A text offered from outside the field's edits, as Qt's
+// accessible interface offers one before it sets it and would drop a refused
+// one without a word, is let through: it is decided as the field's own text,
+// whose refusal the field reports.
+class RateValidator : public QValidator {
+public:
+    RateValidator(QLineEdit* entry, QObject* parent) : QValidator(parent), entry_(entry) {}
+
+    State validate(QString& text, int& cursor) const override {
+        if (text == entry_->text()) {
+            refusal_ = Refusal(text);
+            if (refusal_) return Invalid;
+        }
+        RemoveInvisibles(text, cursor);
+        return Acceptable;
+    }
+
+    // Why the field's text was last refused, once: a later report of the same
+    // change, as of an arrival Qt cut before it was refused, finds none.
+    std::optional<QString> TakeRefusal() { return std::exchange(refusal_, std::nullopt); }
+
+private:
+    QLineEdit* entry_;
+    mutable std::optional<QString> refusal_;
+};
+
+// Tells the user why the field refused a text, by whatever road it came, and
+// puts back the last text held when the text was set whole.
 class RateGuard : public QObject {
 public:
     RateGuard(QLineEdit* entry, const toolkit::Platform& platform)
-        : QObject(entry), entry_(entry), platform_(platform), held_(entry->text()) {}
-
-    // Tells why text was refused once the field has undone the edit: an
-    // input method's text is refused before it is, and the box must not wait
-    // in the middle of it. One refusal is told once, and, like every handler,
-    // gives way to a box opened meanwhile.
-    void Refused(const QString& message) {
-        if (telling_) return;
-        telling_ = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this, message] {
-                telling_ = false;
-                if (!toolkit::MessageBoxOpen()) platform_.showMessage(entry_, message);
-            },
-            Qt::QueuedConnection);
-    }
-
-    // An edit the validator refuses is undone by the field itself; text set
-    // whole (setText, as the assistive technologies' edits do) is not, and
-    // goes back here to the last text the field held.
-    void Follow(const QString& text) {
-        if (Holds(text)) {
-            held_ = text;
-        } else {
-            entry_->setText(held_);
-        }
+        : QObject(entry),
+          entry_(entry),
+          platform_(platform),
+          validator_(new RateValidator(entry, this)),
+          held_(entry->text()) {
+        entry->installEventFilter(this);
+        entry->setMaxLength(kArrivalRoom);
+        entry->setValidator(validator_);
+        connect(entry, &QLineEdit::inputRejected, this, &RateGuard::Rejected);
+        connect(entry, &QLineEdit::textChanged, this, &RateGuard::Follow);
     }
 
 protected:
-    // A typed character that is refused is left out, and the user told; an
-    // invisible one is left out silently; at the limit typing stops.
+    // A typed character that is refused is left out, and the user told while
+    // the key is pressed; an invisible one is left out silently; at the limit
+    // typing stops, as in any entry, where the same text arriving otherwise
+    // is refused and told.
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched != entry_ || event->type() != QEvent::KeyPress) return false;
         const auto& key = *static_cast<QKeyEvent*>(event);
@@ -169,29 +181,48 @@ protected:
     }
 
 private:
-    QLineEdit* entry_;
-    const toolkit::Platform& platform_;
-    QString held_;
-    bool telling_ = false;
-};
-
-// Refuses every change that would leave in the field what Refusal refuses,
-// and removes the invisible characters from every other.
-class RateValidator : public QValidator {
-public:
-    explicit RateValidator(RateGuard* guard) : QValidator(guard), guard_(guard) {}
-
-    State validate(QString& text, int& cursor) const override {
-        if (const std::optional<QString> message = Refusal(text)) {
-            guard_->Refused(*message);
-            return Invalid;
-        }
-        RemoveInvisibles(text, cursor);
-        return Acceptable;
+    // The field refused a text: an edit it undoes itself, a text set whole
+    // (setText, as the assistive technologies' edits do) it keeps, for
+    // Follow to put back. Without a refusal, Qt cut an arrival, and refuses
+    // the whole next.
+    void Rejected() {
+        const std::optional<QString> refusal = validator_->TakeRefusal();
+        if (!refusal) return;
+        refused_ = entry_->text();
+        Tell(*refusal);
     }
 
-private:
-    RateGuard* guard_;
+    // Keeps the last text the field held, and puts it back for a refused one.
+    // A refused edit the field undid leaves no mark for the next change.
+    void Follow(const QString& text) {
+        if (std::exchange(refused_, std::nullopt) == text) {
+            entry_->setText(held_);
+        } else {
+            held_ = text;
+        }
+    }
+
+    // Tells once the field has undone the edit: a refusal is reported before
+    // it is, and the box must not wait in the middle of it. One refusal is
+    // told once, and, like every handler, gives way to a box opened meanwhile.
+    void Tell(const QString& message) {
+        if (telling_) return;
+        telling_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this, message] {
+                telling_ = false;
+                if (!toolkit::MessageBoxOpen()) platform_.showMessage(entry_, message);
+            },
+            Qt::QueuedConnection);
+    }
+
+    QLineEdit* entry_;
+    const toolkit::Platform& platform_;
+    RateValidator* validator_;
+    QString held_;
+    std::optional<QString> refused_;
+    bool telling_ = false;
 };
 
 }  // namespace
@@ -228,12 +259,6 @@ std::optional<QString> Refusal(const QString& text) {
 
 bool Holds(const QString& text) { return !Refusal(text) && !HasInvisible(text); }
 
-void Guard(QLineEdit* entry, const toolkit::Platform& platform) {
-    auto* guard = new RateGuard(entry, platform);
-    entry->installEventFilter(guard);
-    entry->setMaxLength(kArrivalRoom);
-    entry->setValidator(new RateValidator(guard));
-    QObject::connect(entry, &QLineEdit::textChanged, guard, [guard](const QString& text) { guard->Follow(text); });
-}
+void Guard(QLineEdit* entry, const toolkit::Platform& platform) { new RateGuard(entry, platform); }
 
 }  // namespace rate_entry

@@ -71,7 +71,7 @@ Form& WindowSet::Show(std::unique_ptr<Form>& slot) {
     std::erase_if(pendingHides_, [&slot](const auto& hide) { return slot && hide->window() == slot.get(); });
     const bool alreadyShown = slot && slot->isVisible();
     // A window loads maximised, and shows itself.
-    if (!slot) slot = std::make_unique<Form>(*this);
+    if (!slot) slot = std::make_unique<Form>(*this, platform_);
     slot->setEnabled(true);
     slot->show();
     activation::Activate(slot.get());

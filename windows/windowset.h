@@ -44,8 +44,6 @@ public:
     Form2* form2() const { return form2_.get(); }
     Form3* form3() const { return form3_.get(); }
 
-    const toolkit::Platform& platform() const override { return platform_; }
-
 private:
     template <class Form>
     Form& Show(std::unique_ptr<Form>& slot);

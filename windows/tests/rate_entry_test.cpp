@@ -260,6 +260,8 @@ private slots:
     void calculatesWhatTheFieldShows();
     void refusedTextLeavesTheFieldAsItWas_data();
     void refusedTextLeavesTheFieldAsItWas();
+    void refusalsInTurnAreEachToldOnce_data();
+    void refusalsInTurnAreEachToldOnce();
     void commaShowsTheRealMessageBox();
     void typingStopsAtTheLimit_data();
     void typingStopsAtTheLimit();
@@ -381,6 +383,46 @@ void RateEntryTest::refusedTextLeavesTheFieldAsItWas() {
         QVERIFY(rate_entry::Holds(rate->text()));
         ui.back->click();
     }
+}
+
+void RateEntryTest::refusalsInTurnAreEachToldOnce_data() {
+    QTest::addColumn<QString>("route");
+    QTest::addColumn<QStringList>("arriving");
+    QTest::addColumn<QStringList>("told");
+    QTest::addColumn<QString>("field");
+    // Qt cuts an arrival past twice the limit, and says so, before the whole is refused.
+    const QString cut = QStringLiteral("1") + QString(100000, QLatin1Char(' '));
+    const QString comma = messages::kUsePoint;
+    const QString tooLong = messages::kTooLong;
+    for (const QString& route : {QStringLiteral("paste()"), QStringLiteral("input method"),
+                                 QStringLiteral("accessible value"), QStringLiteral("accessible insert")}) {
+        QTest::addRow("comma, then a cut text, %s", qPrintable(route))
+            << route << QStringList{QStringLiteral("5,5"), cut} << QStringList{comma, tooLong} << "7";
+        QTest::addRow("cut text, then a comma, %s", qPrintable(route))
+            << route << QStringList{cut, QStringLiteral("5,5")} << QStringList{tooLong, comma} << "7";
+        // The value is the whole text; the other roads add to it.
+        QTest::addRow("comma twice, then a 5, %s", qPrintable(route))
+            << route << QStringList{QStringLiteral("5,5"), QStringLiteral(","), QStringLiteral("5")}
+            << QStringList{comma, comma} << (route == QLatin1String("accessible value") ? "5" : "75");
+    }
+}
+
+// The field held "7": each refused arrival, one after another, is told once,
+// and none is told again with the next.
+void RateEntryTest::refusalsInTurnAreEachToldOnce() {
+    QFETCH(QString, route);
+    QFETCH(QStringList, arriving);
+    QFETCH(QStringList, told);
+    QFETCH(QString, field);
+    auto* rate = Control<QLineEdit>(OpenConverter(*windows_, QStringLiteral("Form2")), converter::kRate);
+    rate->setFocus();
+    QTest::keyClick(rate, '7');
+    for (const QString& text : arriving) {
+        Paste(rate, route, text);
+        QTest::qWait(10);
+    }
+    QCOMPARE(recorder_->messages, told);
+    QCOMPARE(rate->text(), field);
 }
 
 void RateEntryTest::commaShowsTheRealMessageBox() {
