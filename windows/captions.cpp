@@ -170,7 +170,7 @@ bool CaptionFits(const QWidget* control) {
     return needed.width() <= box.width() && needed.height() <= box.height();
 }
 
-void FitCaption(QWidget* control, toolkit::LayoutScale scale) {
+void FitCaption(QWidget* control, twips::LayoutScale scale) {
     // Any earlier fitting is undone: the caption or the scale may have changed.
     if (control->testAttribute(Qt::WA_SetFont)) control->setFont(QFont());
     if (CaptionFits(control) || WidenOverEmptyBackground(control) || UseNarrowerFace(control)) return;
@@ -230,7 +230,7 @@ void ResultLabel::setLine(const QString& line) {
     ShrinkUntilCaptionFits(this, kSmallestResultPixelSize);
 }
 
-void ResultLabel::setScale(toolkit::LayoutScale scale) {
+void ResultLabel::setScale(twips::LayoutScale scale) {
     scale_ = scale;
     setLine(text());
 }

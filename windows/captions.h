@@ -3,7 +3,7 @@
 // number rather than lose a digit.
 #pragma once
 
-#include "toolkit.h"
+#include "twips.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -25,7 +25,7 @@ bool CaptionFits(const QWidget* control);
 // to the right over empty background it covers nothing of; otherwise the
 // family's own narrower face is used where it has one; only then a smaller
 // size, down to the smallest a caption takes at scale.
-void FitCaption(QWidget* control, toolkit::LayoutScale scale);
+void FitCaption(QWidget* control, twips::LayoutScale scale);
 
 // A push button whose caption wraps at word boundaries inside its box, and
 // that Return and Enter press as Space does, though no button is the default.
@@ -52,7 +52,7 @@ public:
     // Shows line in the largest font it fits, up to the window's.
     void setLine(const QString& line);
     // The layout's scale, for the smallest size a caption takes; the line is fitted again.
-    void setScale(toolkit::LayoutScale scale);
+    void setScale(twips::LayoutScale scale);
 
     bool breaksInsideWords() const { return breaksInsideWords_; }
     // True when the line, broken inside words too, fits the caption box.
@@ -63,7 +63,7 @@ protected:
 
 private:
     bool breaksInsideWords_ = false;
-    toolkit::LayoutScale scale_;
+    twips::LayoutScale scale_;
 };
 
 }  // namespace captions

@@ -4,6 +4,7 @@
 #include "captions.h"
 #include "navigation.h"
 #include "rate_entry.h"
+#include "toolkit.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -52,8 +53,7 @@ Controls Bind(const form_layout::Controls& built, std::string_view calculate, st
 }
 
 ConverterWindow::ConverterWindow(const QString& objectName, std::span<const form_layout::ControlSpec> table,
-                                 Navigation& navigation,
-                                 const toolkit::Platform& platform)
+                                 Navigation& navigation, const toolkit::Platform& platform)
     : FormWindow({.objectName = objectName,
                   .title = QStringLiteral("convertitore"),
                   .pictureName = QStringLiteral(":/assets/converter"),

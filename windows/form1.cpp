@@ -2,6 +2,7 @@
 
 #include "authors.h"
 #include "navigation.h"
+#include "toolkit.h"
 
 #include <QLabel>
 #include <QPushButton>

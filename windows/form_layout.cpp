@@ -2,7 +2,6 @@
 
 #include "captions.h"
 #include "scaled_style.h"
-#include "toolkit.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -178,7 +177,7 @@ void ChainTabOrder(std::span<const ControlSpec> specs, Controls& built) {
 }
 
 // Captions never shown need no fitting: the hidden NameTable is only read.
-void FitCaptions(const Controls& controls, QWidget* parent, toolkit::LayoutScale scale) {
+void FitCaptions(const Controls& controls, QWidget* parent, twips::LayoutScale scale) {
     for (const Controls::Placed& placed : controls.placed()) {
         QWidget* control = placed.widget;
         if (!control->isVisibleTo(parent)) continue;
@@ -201,7 +200,7 @@ QStyle* FallbackDropDownStyle() {
 }
 
 // Drop-downs and option buttons, whose arrows and indicators grow with the layout.
-void FollowStyle(QWidget* control, toolkit::LayoutScale scale) {
+void FollowStyle(QWidget* control, twips::LayoutScale scale) {
     if (auto* dropDown = dynamic_cast<PickingDropDown*>(control)) {
         dropDown->FollowStyle(scale);
     } else if (qobject_cast<QRadioButton*>(control)) {
@@ -303,7 +302,7 @@ bool PickingDropDown::eventFilter(QObject* watched, QEvent* event) {
     return true;
 }
 
-void PickingDropDown::FollowStyle(toolkit::LayoutScale scale) {
+void PickingDropDown::FollowStyle(twips::LayoutScale scale) {
     QStyle* desktop = QApplication::style();
     scaled_style::Apply(this, DrawsVisibleArrow(this, desktop) ? desktop : FallbackDropDownStyle(), scale);
 }
@@ -315,7 +314,7 @@ void Controls::Mismatch(std::string_view name, const char* wanted, const QWidget
            found->metaObject()->className(), wanted);
 }
 
-Controls BuildControls(QWidget* parent, std::span<const ControlSpec> specs, toolkit::LayoutScale scale) {
+Controls BuildControls(QWidget* parent, std::span<const ControlSpec> specs, twips::LayoutScale scale) {
     Controls built;
     for (const ControlSpec& row : specs) {
         QWidget* control = MakeControl(row, row.group.empty() ? parent : built.at<QGroupBox>(row.group));
@@ -326,7 +325,7 @@ Controls BuildControls(QWidget* parent, std::span<const ControlSpec> specs, tool
         // Shown explicitly, as a control added to a window already shown stays hidden.
         control->setVisible(!row.hidden);
         built.add(control);
-        built.place(control, toolkit::PixelRect(row.left, row.top, row.width, row.height));
+        built.place(control, twips::PixelRect(row.left, row.top, row.width, row.height));
     }
     FitCaptions(built, parent, scale);
     for (const ControlSpec& row : specs) {
@@ -336,7 +335,7 @@ Controls BuildControls(QWidget* parent, std::span<const ControlSpec> specs, tool
     return built;
 }
 
-void PlaceControls(const Controls& controls, QWidget* parent, toolkit::LayoutScale scale) {
+void PlaceControls(const Controls& controls, QWidget* parent, twips::LayoutScale scale) {
     for (const Controls::Placed& placed : controls.placed()) {
         placed.widget->setGeometry(scale.Scaled(placed.design));
         FollowStyle(placed.widget, scale);

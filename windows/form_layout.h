@@ -6,7 +6,7 @@
 
 #include "between_frames.h"
 #include "colours.h"
-#include "toolkit.h"
+#include "twips.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -59,7 +59,7 @@ public:
 
     // Chooses the style again, for the control's size and the application's
     // style now, its arrow grown with the layout's scale.
-    void FollowStyle(toolkit::LayoutScale scale);
+    void FollowStyle(twips::LayoutScale scale);
 
     // The list is a window of its own: where hiding it can race its last
     // frame, it goes between two frames, as the windows do.
@@ -122,10 +122,10 @@ private:
 
 // Creates every control of specs inside parent at scale, group boxes before
 // their children, and fits the captions shown.
-Controls BuildControls(QWidget* parent, std::span<const ControlSpec> specs, toolkit::LayoutScale scale);
+Controls BuildControls(QWidget* parent, std::span<const ControlSpec> specs, twips::LayoutScale scale);
 
 // Lays the built controls out again at scale, in the font parent has now:
 // positions, sizes, captions fitted anew and drop-downs' styles chosen again.
-void PlaceControls(const Controls& controls, QWidget* parent, toolkit::LayoutScale scale);
+void PlaceControls(const Controls& controls, QWidget* parent, twips::LayoutScale scale);
 
 }  // namespace form_layout

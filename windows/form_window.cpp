@@ -25,11 +25,11 @@ namespace {
 constexpr int kDesignPixelSize = 11;
 
 // The application's font is the desktop's until a program sets its own.
-toolkit::LayoutScale DesktopScaleNow() {
+twips::LayoutScale DesktopScaleNow() {
     const QFont desktopFont = QGuiApplication::font();
     const QScreen* screen = QGuiApplication::primaryScreen();
     const double dpi = desktopFont.pointSizeF() > 0 || !screen ? 96 : screen->logicalDotsPerInch();
-    return toolkit::DesktopScale(desktopFont, dpi);
+    return twips::DesktopScale(desktopFont.pointSizeF(), desktopFont.pixelSize(), dpi);
 }
 
 // The focus moved by a key or a click, rather than given back with the window
@@ -49,7 +49,7 @@ bool MovedByTheUser(const QEvent* event) {
 
 }  // namespace
 
-WindowPicture::WindowPicture(const QString& pictureName, toolkit::LayoutScale scale, QWidget* parent)
+WindowPicture::WindowPicture(const QString& pictureName, twips::LayoutScale scale, QWidget* parent)
     : QWidget(parent), pictureName_(pictureName), scale_(scale) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     prepared_picture::Picture picture = prepared_picture::AtDensity(pictureName, devicePixelRatioF() * scale.factor());
@@ -61,7 +61,7 @@ WindowPicture::WindowPicture(const QString& pictureName, toolkit::LayoutScale sc
     drawnRatio_ = picture.ratio;
 }
 
-void WindowPicture::setScale(toolkit::LayoutScale scale) {
+void WindowPicture::setScale(twips::LayoutScale scale) {
     if (scale == scale_) return;
     scale_ = scale;
     resize(scale.Scaled(designSize_));
@@ -102,7 +102,7 @@ void WindowPicture::paintEvent(QPaintEvent*) {
     }
 }
 
-FormSurface::FormSurface(const QString& pictureName, toolkit::LayoutScale scale, QWidget* parent)
+FormSurface::FormSurface(const QString& pictureName, twips::LayoutScale scale, QWidget* parent)
     : QWidget(parent), picture_(new WindowPicture(pictureName, scale, this)) {}
 
 QSize FormSurface::extent() const {
@@ -225,7 +225,7 @@ void FormWindow::FitLayout(QSize windowSize) {
     }
 }
 
-void FormWindow::LayOut(toolkit::LayoutScale scale) {
+void FormWindow::LayOut(twips::LayoutScale scale) {
     layoutScale_ = scale;
     QFont scaledFont = font();
     scaledFont.setPixelSize(std::max(1, scale.Scaled(kDesignPixelSize)));

@@ -1,7 +1,7 @@
 // A top-level window of the program with the common look: background colour,
 // the picture at the top-left, the controls of its layout table, and the
 // close control of the window manager's frame ending the program like "end".
-// The layout grows with the desktop's font (see toolkit::DesktopScale). In a
+// The layout grows with the desktop's font (see twips::DesktopScale). In a
 // window smaller than the layout it first shrinks, down to kSmallestFit of
 // that size; the controls stand on a surface that scrolls, with no border of
 // its own, only below that. A window that scrolls opens at the layout's
@@ -38,10 +38,10 @@ struct FormDesign {
 // It is a child of the surface like any control.
 class WindowPicture : public QWidget {
 public:
-    WindowPicture(const QString& pictureName, toolkit::LayoutScale scale, QWidget* parent);
+    WindowPicture(const QString& pictureName, twips::LayoutScale scale, QWidget* parent);
 
     // Resized to the picture's logical size at scale, and drawn anew.
-    void setScale(toolkit::LayoutScale scale);
+    void setScale(twips::LayoutScale scale);
 
     // The pieces drawn at this widget's device pixel ratio, made once for each ratio.
     const std::vector<prepared_picture::Piece>& pieces();
@@ -52,7 +52,7 @@ protected:
 private:
     QString pictureName_;
     QSize designSize_;
-    toolkit::LayoutScale scale_;
+    twips::LayoutScale scale_;
     std::vector<prepared_picture::Piece> drawn_;
     qreal drawnRatio_ = 0;
 };
@@ -60,7 +60,7 @@ private:
 // What a window's controls stand on: transparent over the window's background.
 class FormSurface : public QWidget {
 public:
-    FormSurface(const QString& pictureName, toolkit::LayoutScale scale, QWidget* parent);
+    FormSurface(const QString& pictureName, twips::LayoutScale scale, QWidget* parent);
 
     WindowPicture* picture() const { return picture_; }
 
@@ -93,8 +93,8 @@ public:
     FormSurface* surface() const { return surface_; }
     // The scale the desktop's font asks for, and the one laid out now: that
     // one shrunk to fit a small window.
-    toolkit::LayoutScale desktopScale() const { return desktopScale_; }
-    toolkit::LayoutScale layoutScale() const { return layoutScale_; }
+    twips::LayoutScale desktopScale() const { return desktopScale_; }
+    twips::LayoutScale layoutScale() const { return layoutScale_; }
 
     // Scrolls the whole control that part is or belongs to, such as a
     // drop-down's edit field, into view where the window scrolls.
@@ -113,15 +113,15 @@ protected:
 private:
     void FitSurface(QSize windowSize);
     void FitLayout(QSize windowSize);
-    void LayOut(toolkit::LayoutScale scale);
+    void LayOut(twips::LayoutScale scale);
     void SetUpScrollArea();
     // The scroll bars grow with the desktop's font.
     void FollowScaleInScrollBars();
     // Fills, captions and drop-down styles chosen again after the palette or style changed.
     void RefreshLook();
 
-    toolkit::LayoutScale desktopScale_;
-    toolkit::LayoutScale layoutScale_;
+    twips::LayoutScale desktopScale_;
+    twips::LayoutScale layoutScale_;
     // The fraction of desktopScale_ laid out, and the layout's extent at desktopScale_.
     double fit_ = 1;
     QSize desktopExtent_;

@@ -12,7 +12,7 @@ namespace {
 // A copy of a style, made from its name, whose targets grow by one factor.
 class ScaledStyle : public QProxyStyle {
 public:
-    ScaledStyle(const QString& baseName, toolkit::LayoutScale scale)
+    ScaledStyle(const QString& baseName, twips::LayoutScale scale)
         : QProxyStyle(QStyleFactory::create(baseName)), scale_(scale) {}
 
     int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
@@ -109,12 +109,12 @@ private:
         painter->restore();
     }
 
-    toolkit::LayoutScale scale_;
+    twips::LayoutScale scale_;
 };
 
 }  // namespace
 
-QStyle* ForScale(QStyle* base, toolkit::LayoutScale scale) {
+QStyle* ForScale(QStyle* base, twips::LayoutScale scale) {
     if (scale.isOne() || !base) return base;
     const QString name = QStringLiteral("ScaledStyle %1 %2").arg(base->name()).arg(scale.factor(), 0, 'g', 17);
     if (auto* style = qApp->findChild<QStyle*>(name, Qt::FindDirectChildrenOnly)) return style;
@@ -124,7 +124,7 @@ QStyle* ForScale(QStyle* base, toolkit::LayoutScale scale) {
     return style;
 }
 
-void Apply(QWidget* widget, QStyle* base, toolkit::LayoutScale scale) {
+void Apply(QWidget* widget, QStyle* base, twips::LayoutScale scale) {
     QStyle* wanted = ForScale(base, scale);
     if (widget->style() == wanted) return;
     // Null: the application's style again, and its changes followed.

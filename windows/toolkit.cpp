@@ -140,13 +140,6 @@ void TellScreenReadersTheMessage(QMessageBox& box, const QString& text) {
 
 }  // namespace
 
-LayoutScale DesktopScale(const QFont& desktopFont, double logicalDpi) {
-    double points = desktopFont.pointSizeF();
-    if (points <= 0 && desktopFont.pixelSize() > 0 && logicalDpi > 0)
-        points = desktopFont.pixelSize() * 72 / logicalDpi;
-    return LayoutScale(points > kDesignPointSize ? points / kDesignPointSize : 1);
-}
-
 void ShowMessageBox(QWidget* parent, const QString& text) {
     // A transient child of the window, which the desktop places over it.
     MessageBox box(QMessageBox::NoIcon, kApplicationTitle, text, QMessageBox::Ok, parent ? parent->window() : nullptr);

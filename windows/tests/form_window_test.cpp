@@ -421,7 +421,7 @@ void FormWindowTest::layoutGrowsWithTheDesktopFont() {
     const double desktopFactor = std::max(1.0, points / 9);
     QVERIFY(qFuzzyCompare(form.desktopScale().factor(), desktopFactor));
     // The screen may be too small for the scaled layout, which then shrinks to fit it.
-    const toolkit::LayoutScale scale = form.layoutScale();
+    const twips::LayoutScale scale = form.layoutScale();
     QVERIFY2(scale.factor() <= desktopFactor && scale.factor() >= desktopFactor * FormWindow::kSmallestFit - 1e-9,
              qPrintable(QString::number(scale.factor())));
     const int pixelSize = qRound(11 * scale.factor());

@@ -45,7 +45,7 @@ int main(int argc, char* argv[]) {
     // clang-format on
     QWidget window;
     window.setObjectName(QStringLiteral("Form9"));
-    const form_layout::Controls built = form_layout::BuildControls(&window, table, toolkit::LayoutScale(1));
+    const form_layout::Controls built = form_layout::BuildControls(&window, table, twips::LayoutScale(1));
     built.at<QLineEdit>(mismatch == "missing name" ? "Text9" : "Text2");
     if (mismatch == "wrong kind") built.at<QComboBox>("Text3");
     std::printf("bound\n");
