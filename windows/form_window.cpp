@@ -127,8 +127,7 @@ void FormSurface::setScrolls(bool scrolls) {
 FormWindow::FormWindow(const FormDesign& design, std::function<void()> endProgram)
     : desktopScale_(DesktopScaleNow()),
       layoutScale_(desktopScale_),
-      scrollArea_(new QScrollArea(this)),
-      surface_(new FormSurface(design.pictureName, desktopScale_, nullptr)),
+      surface_(new FormSurface(design.pictureName, desktopScale_, this)),
       endProgram_(std::move(endProgram)) {
     setObjectName(design.objectName);
     setWindowTitle(design.title);
@@ -138,16 +137,17 @@ FormWindow::FormWindow(const FormDesign& design, std::function<void()> endProgra
     QFont designFont = font();
     designFont.setPixelSize(desktopScale_.Scaled(kDesignPixelSize));
     setFont(designFont);
-    SetUpScrollArea();
+    // Only the window paints the background; the surface over it is transparent.
+    surface_->setAutoFillBackground(false);
 
     setWindowState(windowState() | Qt::WindowMaximized);
     // The window asks to be mapped before anything on it is shown: the first
     // control shown starts the accessibility bridge, which can wait
     // milliseconds for the session bus, and the window manager maps the
     // window meanwhile. Nothing is painted before the controls are built.
-    scrollArea_->hide();
+    surface_->hide();
     show();
-    scrollArea_->show();
+    surface_->show();
     controls_ = form_layout::BuildControls(surface_, design.controls, desktopScale_);
     // Each control and its parts, such as a drop-down's edit field, tell how they took the focus.
     for (QWidget* part : surface_->findChildren<QWidget*>()) part->installEventFilter(this);
@@ -166,8 +166,10 @@ void FormWindow::showEvent(QShowEvent* event) {
     // first paint.
     windowHandle()->installEventFilter(this);
     // Reading starts at the top-left, wherever the focus is.
-    scrollArea_->horizontalScrollBar()->setValue(0);
-    scrollArea_->verticalScrollBar()->setValue(0);
+    if (scrollArea_) {
+        scrollArea_->horizontalScrollBar()->setValue(0);
+        scrollArea_->verticalScrollBar()->setValue(0);
+    }
     QWidget::showEvent(event);
 }
 
@@ -195,14 +197,23 @@ void FormWindow::FitSurface(QSize windowSize) {
         FitLayout(windowSize);
         extent = surface_->extent();
     }
-    // Until the window manager has settled the window's size, nothing scrolls.
-    const bool scrolls = exposed && !fitsIn(extent);
-    surface_->setScrolls(scrolls);
+    // A window that shows every control needs no gap beside the last one.
+    const bool fits = fitsIn(extent);
+    surface_->setScrolls(exposed && !fits);
+    const QSize layout = surface_->minimumSizeHint();
+    if (!scrollArea_) {
+        // The scroll area is made the first time an exposed window is smaller than its layout.
+        if (fits || !exposed) {
+            surface_->setGeometry(QRect(QPoint(0, 0), windowSize.expandedTo(layout)));
+            return;
+        }
+        MakeScrollArea();
+    }
     scrollArea_->setGeometry(QRect(QPoint(0, 0), windowSize));
     // Qt shows or hides scroll bars one turn of the event loop after a resize,
     // so a window first painted large enough would flash stale ones: where the
     // layout fits, they are turned off before that paint.
-    const Qt::ScrollBarPolicy policy = scrolls ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+    const Qt::ScrollBarPolicy policy = fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded;
     scrollArea_->setHorizontalScrollBarPolicy(policy);
     scrollArea_->setVerticalScrollBarPolicy(policy);
 }
@@ -243,22 +254,29 @@ void FormWindow::FollowScaleInScrollBars() {
     }
 }
 
-void FormWindow::SetUpScrollArea() {
-    scrollArea_->setObjectName(QStringLiteral("Scroller"));
-    scrollArea_->setFrameShape(QFrame::NoFrame);
-    scrollArea_->setFocusPolicy(Qt::NoFocus);
-    scrollArea_->setWidgetResizable(true);
-    scrollArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scrollArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scrollArea_->setWidget(surface_);
-    // Only the window paints the background; the view and the surface over it are transparent.
-    scrollArea_->viewport()->setAutoFillBackground(false);
+void FormWindow::MakeScrollArea() {
+    auto* scrollArea = new QScrollArea(this);
+    scrollArea->setObjectName(QStringLiteral("Scroller"));
+    scrollArea->setFrameShape(QFrame::NoFrame);
+    scrollArea->setFocusPolicy(Qt::NoFocus);
+    scrollArea->setWidgetResizable(true);
+    scrollArea->setGeometry(rect());
+    // Moving the surface hides it for a moment, and Qt moves the focus on from
+    // a hidden control: the focus comes back once it is moved, and the view
+    // stays at the top-left, as a window that shrinks keeps its view.
+    QWidget* focused = focusWidget();
+    scrollArea->setWidget(surface_);
+    scrollArea->viewport()->setAutoFillBackground(false);
     surface_->setAutoFillBackground(false);
+    scrollArea->show();
+    if (focused && surface_->isAncestorOf(focused)) focused->setFocus();
+    // Only from now on does the view follow the focus.
+    scrollArea_ = scrollArea;
     FollowScaleInScrollBars();
 }
 
 void FormWindow::ScrollIntoView(QWidget* part) {
-    if (!part || !surface_->isAncestorOf(part)) return;
+    if (!scrollArea_ || !part || !surface_->isAncestorOf(part)) return;
     // The whole control comes into view, not only the edit field of a drop-down.
     QWidget* control = part;
     while (control->parentWidget() != surface_ && !qobject_cast<QGroupBox*>(control->parentWidget())) {
@@ -299,7 +317,7 @@ void FormWindow::RefreshLook() {
     // A style measures its controls' insides its own way: captions are fitted
     // again and drop-downs choose their style again.
     form_layout::PlaceControls(controls_, surface_, layoutScale_);
-    FollowScaleInScrollBars();
+    if (scrollArea_) FollowScaleInScrollBars();
     refreshing_ = false;
     FitSurface(size());
 }

@@ -114,7 +114,7 @@ private:
     void FitSurface(QSize windowSize);
     void FitLayout(QSize windowSize);
     void LayOut(twips::LayoutScale scale);
-    void SetUpScrollArea();
+    void MakeScrollArea();
     // The scroll bars grow with the desktop's font.
     void FollowScaleInScrollBars();
     // Fills, captions and drop-down styles chosen again after the palette or style changed.
@@ -125,7 +125,7 @@ private:
     // The fraction of desktopScale_ laid out, and the layout's extent at desktopScale_.
     double fit_ = 1;
     QSize desktopExtent_;
-    QScrollArea* scrollArea_;
+    QScrollArea* scrollArea_ = nullptr;
     FormSurface* surface_;
     std::function<void()> endProgram_;
     bool followsLookChanges_ = false;

@@ -295,9 +295,10 @@ void FormWindowTest::maximisedOnALargeScreenNothingScrolls() {
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QVERIFY(form.windowState() & Qt::WindowMaximized);
     QCOMPARE(form.frameGeometry().size(), QSize(1920, 1080));
-    // A window that fits shows no scroll bar and no frame, not even for the first paint.
-    QVERIFY(!Scrolls(&form));
-    QCOMPARE(ScrollAreaOf(&form)->frameWidth(), 0);
+    // A window that fits never gets a scroll area: no scroll bar and no
+    // frame, not even for the first paint.
+    QCOMPARE(form.findChild<QScrollArea*>(QStringLiteral("Scroller")), nullptr);
+    for (const QScrollBar* bar : form.findChildren<QScrollBar*>()) QVERIFY(!bar->isVisible());
     // Every control stands in the window where the layout puts it on the surface.
     for (QWidget* control : form.surface()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         QCOMPARE(control->mapTo(&form, QPoint(0, 0)), control->pos());
@@ -370,7 +371,7 @@ void FormWindowTest::shrinkingKeepsFocusAndView() {
     FormWindow& form = Open(window);
     QApplication::setActiveWindow(&form);
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    QVERIFY(!Scrolls(&form));
+    QCOMPARE(form.findChild<QScrollArea*>(QStringLiteral("Scroller")), nullptr);
     QWidget* focused = QApplication::focusWidget();
     QVERIFY(focused && form.surface()->isAncestorOf(focused));
     QWidget* end = EndButton(form);
@@ -378,7 +379,8 @@ void FormWindowTest::shrinkingKeepsFocusAndView() {
 
     form.showNormal();
     form.resize(640, 480);
-    QScrollArea* scroller = ScrollAreaOf(&form);
+    QTRY_VERIFY(form.findChild<QScrollArea*>(QStringLiteral("Scroller")));
+    auto* scroller = form.findChild<QScrollArea*>(QStringLiteral("Scroller"));
     QTRY_VERIFY(scroller->verticalScrollBar()->isVisible());
     QCOMPARE(scroller->geometry(), form.rect());
     QCOMPARE(QApplication::focusWidget(), focused);
@@ -501,7 +503,7 @@ void FormWindowTest::smallScreensFitBeforeTheyScroll() {
     form.showNormal();
     form.resize(client);
     QTRY_COMPARE(form.size(), client);
-    QVERIFY(!Scrolls(&form));
+    QCOMPARE(form.findChild<QScrollArea*>(QStringLiteral("Scroller")), nullptr);
     QVERIFY(form.layoutScale().factor() >= FormWindow::kSmallestFit);
     for (QWidget* control : form.surface()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (!control->isVisibleTo(&form)) continue;
