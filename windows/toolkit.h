@@ -1,6 +1,6 @@
 // The thin layer over Qt that every window relies on: twips to pixels, what
-// the windows ask of the platform, the message box, ending the program, and
-// handlers that wait for the box.
+// the windows ask of the platform, ending the program, and handlers that wait
+// for a message box.
 #pragma once
 
 #include <QRect>
@@ -64,8 +64,6 @@ inline constexpr double kDesignPointSize = 9;
 // pixels is converted at the screen's logical dots per inch.
 LayoutScale DesktopScale(const QFont& desktopFont, double logicalDpi);
 
-inline const QString kApplicationTitle = QStringLiteral("Brivatto");
-
 // What the windows ask of the platform that tests must be able to replace.
 struct Platform {
     // Modal: returns after the user pressed OK.
@@ -77,11 +75,7 @@ struct Platform {
 // The real thing: QMessageBox, and an immediate exit with status 0.
 Platform DesktopPlatform();
 
-void ShowMessageBox(QWidget* parent, const QString& text);
 [[noreturn]] void EndProgramNow();
-
-// True while one of the program's message boxes waits for its OK.
-bool MessageBoxOpen();
 
 // Runs handler on each click of button, except while a message box is open:
 // the box holds back the mouse and the keys, but a click can come by another

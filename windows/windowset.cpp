@@ -9,7 +9,6 @@
 #include <QTimer>
 #include <QWindow>
 
-#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -67,15 +66,14 @@ Form3& WindowSet::ShowForm3() { return Show(form3_); }
 
 template <class Form>
 Form& WindowSet::Show(std::unique_ptr<Form>& slot) {
-    // A window on its way out that is wanted again stays, and paints again.
-    std::erase_if(pendingHides_, [&slot](const auto& hide) { return slot && hide->window() == slot.get(); });
+    if (slot) going_.Keep(slot.get());
     const bool alreadyShown = slot && slot->isVisible();
     // A window loads maximised, and shows itself.
     if (!slot) slot = std::make_unique<Form>(*this);
     slot->setEnabled(true);
     slot->show();
     activation::Activate(slot.get());
-    if (between_frames::HidingRacesFrames()) TakeNoMoreInputInOthers(slot.get());
+    for (QWidget* window : OthersShown(slot.get())) going_.Leaving(window);
     HideOthersOnceOnScreen(slot.get(), alreadyShown);
     return *slot;
 }
@@ -102,24 +100,6 @@ std::vector<QWidget*> WindowSet::OthersShown(const QWidget* shown) const {
     return others;
 }
 
-void WindowSet::TakeNoMoreInputInOthers(const QWidget* shown) {
-    // On Wayland a window goes some frames after the new one has come: a box
-    // opened from it meanwhile would lose its window, which some compositors
-    // (sway 1.7) do not survive. Disabled, it runs no handler, even for a
-    // press already on its way.
-    for (QWidget* window : OthersShown(shown)) window->setEnabled(false);
-}
-
 void WindowSet::HideAllBut(const QWidget* shown) {
-    for (QWidget* window : OthersShown(shown)) {
-        if (!between_frames::HidingRacesFrames()) {
-            window->hide();
-        } else if (std::none_of(pendingHides_.begin(), pendingHides_.end(),
-                                [window](const auto& hide) { return hide->window() == window; })) {
-            pendingHides_.push_back(std::make_unique<between_frames::BetweenFrames>(window, [window] {
-                window->hide();
-                window->setEnabled(true);
-            }));
-        }
-    }
+    for (QWidget* window : OthersShown(shown)) going_.Hide(window);
 }
