@@ -6,6 +6,7 @@
 #include "form3.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QTimer>
 #include <QWindow>
 
@@ -20,8 +21,13 @@ constexpr int kExposureBoundMs = 250;
 
 // Qt on X11 counts a window exposed once it is mapped, which can be before
 // the window manager has mapped the frame around it: a moment more lets the
-// frame come up before the old window goes.
+// frame come up before the old window goes. A Wayland compositor shows a
+// window with its frame once its first frame is in.
 constexpr int kFrameSettleMs = 40;
+
+int FrameSettleMs() {
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland")) ? 0 : kFrameSettleMs;
+}
 
 // Calls done once, as soon as the window has come on screen and painted, or
 // after the bound if it does not.
@@ -36,7 +42,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == window_ && event->type() == QEvent::Expose && window_->isExposed()) {
             // The expose event paints the window: finish when that is done.
-            QTimer::singleShot(kFrameSettleMs, this, [this] { Finish(); });
+            QTimer::singleShot(FrameSettleMs(), this, [this] { Finish(); });
         }
         return false;
     }
