@@ -247,15 +247,7 @@ bool DrawsVisibleArrow(const QComboBox* dropDown, QStyle* style) {
 PickingDropDown::~PickingDropDown() = default;
 
 void PickingDropDown::hidePopup() {
-    QWidget* list = view()->window();
-    if (!between_frames::HidingRacesFrames() || !list->isVisible() || list == window()) return QComboBox::hidePopup();
-    if (closingList_) return;
-    closingList_ = std::make_unique<between_frames::BetweenFrames>(list, [this] {
-        QComboBox::hidePopup();
-        // Painting again once this call is over.
-        const auto paintAgain = [this] { closingList_.reset(); };
-        QMetaObject::invokeMethod(this, paintAgain, Qt::QueuedConnection);
-    });
+    listHiding_.Hide(this, [this] { QComboBox::hidePopup(); });
 }
 
 PickingDropDown::PickingDropDown(std::span<const std::string_view> entries,

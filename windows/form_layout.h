@@ -4,9 +4,9 @@
 // the labels that name them.
 #pragma once
 
-#include "between_frames.h"
 #include "colours.h"
 #include "twips.h"
+#include "wayland_hiding.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -15,7 +15,6 @@
 #include <QString>
 #include <QWidget>
 
-#include <memory>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -69,7 +68,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    std::unique_ptr<between_frames::BetweenFrames> closingList_;
+    wayland_hiding::ListHiding listHiding_;
 };
 
 // A group box whose title is also text to assistive technologies: a screen

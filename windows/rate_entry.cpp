@@ -1,5 +1,6 @@
 #include "rate_entry.h"
 
+#include "message_box.h"
 #include "rates.h"
 
 #include <QChar>
@@ -212,7 +213,7 @@ private:
             this,
             [this, message] {
                 telling_ = false;
-                if (!toolkit::MessageBoxOpen()) platform_.showMessage(entry_, message);
+                if (!message_box::AnyOpen()) platform_.showMessage(entry_, message);
             },
             Qt::QueuedConnection);
     }

@@ -1,6 +1,5 @@
-// The thin layer over Qt that every window relies on: what
-// the windows ask of the platform, the message box, ending the program, and
-// handlers that wait for the box.
+// The thin layer over Qt that every window relies on: what the windows ask of
+// the platform, ending the program, and handlers that wait for a message box.
 #pragma once
 
 #include <QString>
@@ -13,8 +12,6 @@ class QWidget;
 
 namespace toolkit {
 
-inline const QString kApplicationTitle = QStringLiteral("Brivatto");
-
 // What the windows ask of the platform that tests must be able to replace.
 struct Platform {
     // Modal: returns after the user pressed OK.
@@ -26,11 +23,7 @@ struct Platform {
 // The real thing: QMessageBox, and an immediate exit with status 0.
 Platform DesktopPlatform();
 
-void ShowMessageBox(QWidget* parent, const QString& text);
 [[noreturn]] void EndProgramNow();
-
-// True while one of the program's message boxes waits for its OK.
-bool MessageBoxOpen();
 
 // Runs handler on each click of button, except while a message box is open:
 // the box holds back the mouse and the keys, but a click can come by another

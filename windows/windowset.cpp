@@ -6,10 +6,10 @@
 #include "form3.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QTimer>
 #include <QWindow>
 
-#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -21,8 +21,13 @@ constexpr int kExposureBoundMs = 250;
 
 // Qt on X11 counts a window exposed once it is mapped, which can be before
 // the window manager has mapped the frame around it: a moment more lets the
-// frame come up before the old window goes.
+// frame come up before the old window goes. A Wayland compositor shows a
+// window with its frame once its first frame is in.
 constexpr int kFrameSettleMs = 40;
+
+int FrameSettleMs() {
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland")) ? 0 : kFrameSettleMs;
+}
 
 // Calls done once, as soon as the window has come on screen and painted, or
 // after the bound if it does not.
@@ -37,7 +42,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == window_ && event->type() == QEvent::Expose && window_->isExposed()) {
             // The expose event paints the window: finish when that is done.
-            QTimer::singleShot(kFrameSettleMs, this, [this] { Finish(); });
+            QTimer::singleShot(FrameSettleMs(), this, [this] { Finish(); });
         }
         return false;
     }
@@ -67,15 +72,14 @@ Form3& WindowSet::ShowForm3() { return Show(form3_); }
 
 template <class Form>
 Form& WindowSet::Show(std::unique_ptr<Form>& slot) {
-    // A window on its way out that is wanted again stays, and paints again.
-    std::erase_if(pendingHides_, [&slot](const auto& hide) { return slot && hide->window() == slot.get(); });
+    if (slot) going_.Keep(slot.get());
     const bool alreadyShown = slot && slot->isVisible();
     // A window loads maximised, and shows itself.
     if (!slot) slot = std::make_unique<Form>(*this, platform_);
     slot->setEnabled(true);
     slot->show();
     activation::Activate(slot.get());
-    if (between_frames::HidingRacesFrames()) TakeNoMoreInputInOthers(slot.get());
+    for (QWidget* window : OthersShown(slot.get())) going_.Leaving(window);
     HideOthersOnceOnScreen(slot.get(), alreadyShown);
     return *slot;
 }
@@ -102,24 +106,6 @@ std::vector<QWidget*> WindowSet::OthersShown(const QWidget* shown) const {
     return others;
 }
 
-void WindowSet::TakeNoMoreInputInOthers(const QWidget* shown) {
-    // On Wayland a window goes some frames after the new one has come: a box
-    // opened from it meanwhile would lose its window, which some compositors
-    // (sway 1.7) do not survive. Disabled, it runs no handler, even for a
-    // press already on its way.
-    for (QWidget* window : OthersShown(shown)) window->setEnabled(false);
-}
-
 void WindowSet::HideAllBut(const QWidget* shown) {
-    for (QWidget* window : OthersShown(shown)) {
-        if (!between_frames::HidingRacesFrames()) {
-            window->hide();
-        } else if (std::none_of(pendingHides_.begin(), pendingHides_.end(),
-                                [window](const auto& hide) { return hide->window() == window; })) {
-            pendingHides_.push_back(std::make_unique<between_frames::BetweenFrames>(window, [window] {
-                window->hide();
-                window->setEnabled(true);
-            }));
-        }
-    }
+    for (QWidget* window : OthersShown(shown)) going_.Hide(window);
 }

@@ -3,9 +3,9 @@
 // time.
 #pragma once
 
-#include "between_frames.h"
 #include "navigation.h"
 #include "toolkit.h"
+#include "wayland_hiding.h"
 
 #include <memory>
 #include <vector>
@@ -48,7 +48,6 @@ private:
     template <class Form>
     Form& Show(std::unique_ptr<Form>& slot);
     void HideOthersOnceOnScreen(QWidget* shown, bool alreadyShown);
-    void TakeNoMoreInputInOthers(const QWidget* shown);
     void HideAllBut(const QWidget* shown);
     // The windows visible other than shown, in the middle of a switch too.
     std::vector<QWidget*> OthersShown(const QWidget* shown) const;
@@ -59,6 +58,5 @@ private:
     std::unique_ptr<Form3> form3_;
     // The latest switch still waiting for its window; it goes before the windows.
     std::unique_ptr<windowset::ExposureWait> pendingSwitch_;
-    // Windows on their way out, on a platform where they go between two frames.
-    std::vector<std::unique_ptr<between_frames::BetweenFrames>> pendingHides_;
+    wayland_hiding::WindowsGoing going_;
 };

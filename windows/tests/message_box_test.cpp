@@ -167,7 +167,7 @@ void MessageBoxTest::Inspect(QMessageBox* box, const FormWindow& window) {
 // A dialog of the window's, as wide as a title ever needs, its title drawn whole.
 int MessageBoxTest::WholeTitleInk(FormWindow& window) {
     QDialog wide(&window);
-    wide.setWindowTitle(toolkit::kApplicationTitle);
+    wide.setWindowTitle(message_box::kTitle);
     wide.resize(900, 100);
     wide.show();
     if (!QTest::qWaitForWindowActive(&wide, 15000)) return 0;

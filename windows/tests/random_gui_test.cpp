@@ -11,6 +11,7 @@
 #include "form1.h"
 #include "form2.h"
 #include "form3.h"
+#include "message_box.h"
 #include "rate_entry.h"
 #include "test_support.h"
 #include "toolkit.h"
@@ -130,8 +131,8 @@ private:
 
     void Restart() {
         TearDown();
-        windows_ = std::make_unique<WindowSet>(toolkit::Platform{toolkit::ShowMessageBox, [this] {
-                                                                     if (toolkit::MessageBoxOpen()) {
+        windows_ = std::make_unique<WindowSet>(toolkit::Platform{message_box::Show, [this] {
+                                                                     if (message_box::AnyOpen()) {
                                                                          Fail(QStringLiteral("end ran behind a box"));
                                                                      }
                                                                      restartWanted_ = true;
@@ -291,7 +292,7 @@ private:
         if (!rate) return ClickButton(window);
         const QString text = RandomText();
         Log(QStringLiteral("type \"%1\" into %2/Text2").arg(Printable(text), window->objectName()));
-        if (!toolkit::MessageBoxOpen()) rate->setFocus();
+        if (!message_box::AnyOpen()) rate->setFocus();
         for (QChar character : text) {
             TypeText(window->windowHandle(), QString(character));
             if (finished_) return;

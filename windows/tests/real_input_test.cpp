@@ -7,6 +7,7 @@
 #include "form1.h"
 #include "form2.h"
 #include "form3.h"
+#include "message_box.h"
 #include "test_support.h"
 #include "toolkit.h"
 #include "windowset.h"
@@ -452,7 +453,7 @@ void RealInputTest::clicksSwitchBackAndForth() {
 
 void RealInputTest::boxKeepsTheKeyboardAfterAClickBehindIt() {
     ReleaseWindows(windows_);
-    windows_ = std::make_unique<WindowSet>(toolkit::Platform{toolkit::ShowMessageBox, [] {}});
+    windows_ = std::make_unique<WindowSet>(toolkit::Platform{message_box::Show, [] {}});
     windows_->Start();
     QTRY_VERIFY(ShownAlone(windows_->form1()));
     QVERIFY(ClickUntil(*input_, windows_->form1()->ui().toNominalEffective,

@@ -25,13 +25,14 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "between_frames.h"
 #include "captions.h"
 #include "form1.h"
 #include "form2.h"
 #include "form3.h"
 #include "form_window.h"
+#include "message_box.h"
 #include "toolkit.h"
+#include "wayland_hiding.h"
 #include "windowset.h"
 
 #include <functional>
@@ -102,16 +103,11 @@ inline QList<QWidget*> VisibleWindows() {
 
 // Removes the windows. On Wayland a window destroyed while its last frame
 // waits for the compositor's answer can abort Qt's client, as one hidden then
-// can (see between_frames::HidingRacesFrames): they are hidden between frames first.
+// can (see wayland_hiding::HidingRacesFrames): they are hidden as the window set hides them first.
 inline void ReleaseWindows(std::unique_ptr<WindowSet>& windows) {
-    if (windows && between_frames::HidingRacesFrames()) {
-        std::vector<std::unique_ptr<between_frames::BetweenFrames>> hides;
-        for (QWidget* window : VisibleWindowsNow()) {
-            hides.push_back(
-                std::make_unique<between_frames::BetweenFrames>(window, [window = QPointer<QWidget>(window)] {
-                    if (window) window->hide();
-                }));
-        }
+    if (windows) {
+        wayland_hiding::WindowsGoing going;
+        for (QWidget* window : VisibleWindowsNow()) going.Hide(window);
         static_cast<void>(QTest::qWaitFor([] { return VisibleWindowsNow().isEmpty(); }, 3000));
     }
     windows.reset();
@@ -183,8 +179,8 @@ protected:
         ReleaseWindows(windows_);
         if (!recorder_) recorder_ = std::make_unique<RecordingPlatform>();
         RecordingPlatform* recorder = recorder_.get();
-        windows_ = std::make_unique<WindowSet>(
-            toolkit::Platform{toolkit::ShowMessageBox, [recorder] { ++recorder->endRequests; }});
+        windows_ =
+            std::make_unique<WindowSet>(toolkit::Platform{message_box::Show, [recorder] { ++recorder->endRequests; }});
     }
     // The windows go first: they hold the recorder's platform.
     void RemoveWindows() {

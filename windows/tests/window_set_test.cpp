@@ -134,7 +134,7 @@ void WindowSetTest::backAndForthQuicklyLeavesOneWindow() {
     // The old window and the new one. On Wayland an old window goes only
     // between two of its frames, so the one left a switch earlier may still be
     // on its way out.
-    const qsizetype kMostShown = between_frames::HidingRacesFrames() ? 3 : 2;
+    const qsizetype kMostShown = wayland_hiding::HidingRacesFrames() ? 3 : 2;
     // Each click goes to a window the user can see at that moment.
     struct Step {
         const char* window;
