@@ -1,5 +1,7 @@
 #include "activation.h"
 
+#include "display_server.h"
+
 #include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
@@ -12,12 +14,10 @@ bool FocusOnAWindowGone() {
     return focused && !focused->handle();
 }
 
-bool OnWayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
-
 }  // namespace
 
 void Activate(QWidget* window) {
-    if (OnWayland() && FocusOnAWindowGone()) return;
+    if (display_server::IsWayland() && FocusOnAWindowGone()) return;
     window->activateWindow();
 }
 

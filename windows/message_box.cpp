@@ -1,5 +1,6 @@
 #include "message_box.h"
 
+#include "display_server.h"
 #include "wayland_hiding.h"
 
 #include <QAbstractButton>
@@ -22,7 +23,7 @@ namespace {
 // it is clicked, where the box holds back every key, and refuse a request to
 // activate the box (sway only marks it urgent). They give the keyboard to a
 // window that comes on screen: there the box comes again.
-bool KeyboardCanGoBehindTheBox() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
+bool KeyboardCanGoBehindTheBox() { return display_server::IsWayland(); }
 
 // The box, with no icon and one OK button.
 class Box : public QMessageBox {

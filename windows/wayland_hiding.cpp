@@ -1,9 +1,10 @@
 #include "wayland_hiding.h"
 
+#include "display_server.h"
+
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QPointer>
 #include <QTimer>
@@ -25,10 +26,7 @@ constexpr int kFrameAnswerBoundMs = 1000;
 
 // Asked of the Qt this run loaded, whose Wayland client is of the same
 // version: a program built with an older Qt runs with a newer one too.
-bool HidingRacesFrames() {
-    return QGuiApplication::platformName().startsWith(QLatin1String("wayland")) &&
-           QLibraryInfo::version() < QVersionNumber(6, 5);
-}
+bool HidingRacesFrames() { return display_server::IsWayland() && QLibraryInfo::version() < QVersionNumber(6, 5); }
 
 // Runs action, which hides window, once no frame of the window waits for the
 // compositor's answer. The window paints no more from now on; Qt holds an

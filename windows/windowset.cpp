@@ -1,12 +1,12 @@
 #include "windowset.h"
 
 #include "activation.h"
+#include "display_server.h"
 #include "form1.h"
 #include "form2.h"
 #include "form3.h"
 
 #include <QEvent>
-#include <QGuiApplication>
 #include <QTimer>
 #include <QWindow>
 
@@ -25,9 +25,7 @@ constexpr int kExposureBoundMs = 250;
 // window with its frame once its first frame is in.
 constexpr int kFrameSettleMs = 40;
 
-int FrameSettleMs() {
-    return QGuiApplication::platformName().startsWith(QLatin1String("wayland")) ? 0 : kFrameSettleMs;
-}
+int FrameSettleMs() { return display_server::IsWayland() ? 0 : kFrameSettleMs; }
 
 // Calls done once, as soon as the window has come on screen and painted, or
 // after the bound if it does not.
