@@ -85,6 +85,8 @@ if [ -r "$output_dir/testbed-packages" ]; then
     grep -E '^(qt6-base-dev|libqt6gui6|orca|sway|at-spi2-core)\s' "$output_dir/testbed-packages" | sed 's/^/  /' || true
 fi
 [ -r "$output_dir/summary" ] && sed "s/^/testbed $suite: /" "$output_dir/summary"
+# A figure, not a result: how long a switch's old window takes to go on this release's Qt.
+grep -h '^old window gone' "$output_dir/wayland-switches-stdout" 2>/dev/null | sed "s/^/testbed $suite: wayland-switches: /" || true
 echo "testbed $suite: autopkgtest exit $status in $((SECONDS - started)) s"
 # 0: every test passed; 2 (a test skipped) and anything else fail.
 [ "$status" -eq 0 ]

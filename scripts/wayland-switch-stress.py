@@ -3,7 +3,7 @@
 pointer clicks under sway, many times, and counts how often the program aborts.
 
 Run it under a compositor of its own:
-  scripts/under-sway.sh scripts/wayland-switch-stress.py PROGRAM VIRTUAL_INPUT [SWITCHES] [PAUSE_MS...]
+  scripts/under-sway.sh scripts/wayland-switch-stress.py [--timed N] PROGRAM VIRTUAL_INPUT [SWITCHES] [PAUSE_MS...]
 e.g.
   SWAY_OUTPUT=1920x1080 scripts/under-sway.sh scripts/wayland-switch-stress.py build/default/windows/brivatto \\
       build/default/windows/tests/wayland/virtual_input 2000 25 250
@@ -15,9 +15,15 @@ later, or as soon as its window is shown. An aborted program is counted and
 started again, until SWITCHES switches are done at each pause. Run it on an
 output of 1920 x 1080 (SWAY_OUTPUT=1920x1080), where half of it still holds
 the converter's whole layout.
+
+With --timed N, N more switches follow, each waiting for the old window to
+go before the next: the median time from the click to the moment sway no
+longer shows the old window is printed, with its quartiles. A figure to
+compare, never a pass or a fail.
 """
 import json
 import os
+import statistics
 import socket
 import struct
 import subprocess
@@ -150,17 +156,58 @@ def run(program_path, pointer, switches, pause_ms):
     return done, aborts, abort_after
 
 
+def wait_shown(program, target):
+    started = time.monotonic()
+    while (rect := shown_window(program, target[0])) is None:
+        if not program.alive() or time.monotonic() - started > SWITCH_TIMEOUT_S:
+            program.stop()
+            sys.exit(f"{target[0]} never came: {program.errors()}")
+        time.sleep(0.001)
+    return rect
+
+
+def time_switches(program_path, pointer, switches):
+    """Milliseconds from each click to the moment sway no longer shows the window clicked."""
+    program = Program(program_path)
+    target = MENU
+    gone_after = []
+    for _ in range(switches):
+        rect = wait_shown(program, target)
+        # Settled first, as a person's click comes on a window already painted.
+        time.sleep(0.25)
+        clicked = time.monotonic()
+        pointer.click(rect["x"] + target[1], rect["y"] + target[2])
+        while shown_window(program, target[0]) is not None:
+            if not program.alive() or time.monotonic() - clicked > SWITCH_TIMEOUT_S:
+                program.stop()
+                sys.exit(f"{target[0]} never went: {program.errors()}")
+            time.sleep(0.001)
+        gone_after.append((time.monotonic() - clicked) * 1000)
+        target = CONVERTER if target is MENU else MENU
+    program.stop()
+    return gone_after
+
+
 def main():
-    if len(sys.argv) < 3:
+    args = sys.argv[1:]
+    timed = 0
+    if args[:1] == ["--timed"]:
+        timed, args = int(args[1]), args[2:]
+    if len(args) < 2:
         sys.exit(__doc__)
-    program_path, input_path = sys.argv[1], sys.argv[2]
-    switches = int(sys.argv[3]) if len(sys.argv) > 3 else 2000
-    pauses = [int(p) for p in sys.argv[4:]] or [25, 250]
+    program_path, input_path = args[0], args[1]
+    switches = int(args[2]) if len(args) > 2 else 2000
+    pauses = [int(p) for p in args[3:]] or [25, 250]
     pointer = Input(input_path)
     for pause in pauses:
         done, aborts, abort_after = run(program_path, pointer, switches, pause)
         after = ", after " + " ".join(map(str, abort_after)) + " switches" if abort_after else ""
         print(f"pause {pause} ms: {done} switches, {aborts} aborts{after}", flush=True)
+    if timed:
+        gone = time_switches(program_path, pointer, timed)
+        quartiles = statistics.quantiles(gone, n=4)
+        print(f"old window gone after the click: median {statistics.median(gone):.1f} ms "
+              f"(quartiles {quartiles[0]:.1f}-{quartiles[2]:.1f}) over {len(gone)} switches", flush=True)
 
 
 if __name__ == "__main__":
