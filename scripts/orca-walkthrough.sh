@@ -458,6 +458,13 @@ report() {
     [ -n "$check" ] || return 0
     if [ ${#failures[@]} -gt 0 ]; then
         printf 'FAILED: %s\n' "${failures[@]}" >&2
+        # Whether the program was still there, and what it wrote, tell a lost focus from a crash.
+        if grep -qs '^State:[[:space:]]*[^Z]' "/proc/$program_pid/status"; then
+            echo "The program was still running." >&2
+        else
+            echo "The program had ended." >&2
+        fi
+        [ -s "$work/program.log" ] && tail -n 20 "$work/program.log" | sed 's/^/program: /' >&2
         return 1
     fi
     echo "All $checks checks hold."
