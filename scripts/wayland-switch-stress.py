@@ -156,12 +156,14 @@ def run(program_path, pointer, switches, pause_ms):
     return done, aborts, abort_after
 
 
-def wait_shown(program, target):
+def wait_for(program, title, shown):
+    """Waits until sway shows the program's window titled title (shown) or no longer does;
+    returns its rect, if shown."""
     started = time.monotonic()
-    while (rect := shown_window(program, target[0])) is None:
+    while ((rect := shown_window(program, title)) is None) == shown:
         if not program.alive() or time.monotonic() - started > SWITCH_TIMEOUT_S:
             program.stop()
-            sys.exit(f"{target[0]} never came: {program.errors()}")
+            sys.exit(f"{title} never {'came' if shown else 'went'}: {program.errors()}")
         time.sleep(0.001)
     return rect
 
@@ -172,16 +174,12 @@ def time_switches(program_path, pointer, switches):
     target = MENU
     gone_after = []
     for _ in range(switches):
-        rect = wait_shown(program, target)
+        rect = wait_for(program, target[0], shown=True)
         # Settled first, as a person's click comes on a window already painted.
         time.sleep(0.25)
         clicked = time.monotonic()
         pointer.click(rect["x"] + target[1], rect["y"] + target[2])
-        while shown_window(program, target[0]) is not None:
-            if not program.alive() or time.monotonic() - clicked > SWITCH_TIMEOUT_S:
-                program.stop()
-                sys.exit(f"{target[0]} never went: {program.errors()}")
-            time.sleep(0.001)
+        wait_for(program, target[0], shown=False)
         gone_after.append((time.monotonic() - clicked) * 1000)
         target = CONVERTER if target is MENU else MENU
     program.stop()
